@@ -1,0 +1,110 @@
+#include "frame/GameApp.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/log.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/storage/UserDefault.h"
+#include "frame/LocalDate.h"
+#include "frame/Random.h"
+#include "hubs/logo.h"
+
+using namespace engine;
+
+namespace {
+const char* const kTitle = "Pemo's Vorlin";
+bool g_hasSeed = false;
+long g_seed = 0;
+}  // namespace
+
+GameApp::GameApp() = default;
+
+GameApp::~GameApp() = default;
+
+void GameApp::setSeed(long seed) {
+    g_hasSeed = true;
+    g_seed = seed;
+    resetTwisterSequence();
+}
+
+void GameApp::clearSeed() {
+    g_hasSeed = false;
+    resetTwisterSequence();
+}
+
+bool GameApp::hasSeed() { return g_hasSeed; }
+
+long GameApp::seed() { return g_seed; }
+
+void GameApp::initGLContextAttrs() {
+    const int attrs[6] = {8, 8, 8, 8, 24, 8};  // r, g, b, a, depth, stencil
+    GLView::setGLContextAttrs(attrs);
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    if (!view) {
+        view = GLView::create(kTitle);
+        director->setOpenGLView(view);
+    } else if (view->getViewName().empty()) {
+        view->setViewName(kTitle);
+    }
+    director->setProjection(Director::Projection::_2D);
+    view->setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
+
+    srand48(g_hasSeed ? g_seed : long(time(nullptr)));
+
+    UserDefault* store = UserDefault::getInstance();
+    if (!store->getBoolForKey("isSetting")) {
+        store->setIntegerForKey("menuIdx", 1);
+        store->setIntegerForKey("materialIdx", 1);
+        store->setBoolForKey("isSetting", true);
+        store->flush();
+    }
+
+    switch (getCurrentLanguage()) {
+    case LanguageType::CHINESE:
+        store->setIntegerForKey("language", 2);
+        store->setBoolForKey("ChinaMarket", true);
+        store->setIntegerForKey("Chinalanguage", 0);
+        log("CHINESE");
+        break;
+    case LanguageType::KOREAN:
+        store->setIntegerForKey("language", 1);
+        store->setBoolForKey("ChinaMarket", false);
+        break;
+    default:
+        store->setIntegerForKey("language", 0);
+        store->setBoolForKey("ChinaMarket", false);
+        break;
+    }
+    store->flush();
+
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+
+    LocalDate date;
+    log("------------- %d %d %d", date.year(), date.month(), date.mday());
+    if (date.month() == 11 || date.month() == 12) {
+        store->setBoolForKey("xmas", true);
+        store->flush();
+    }
+
+    director->runWithScene(logo::createScene());
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+    SimpleAudioEngine::getInstance()->stopAllEffects();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
+}

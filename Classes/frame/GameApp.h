@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/platform/Application.h"
+
+// The game's application: view set-up, first-run settings, language and the first scene.
+class GameApp : public engine::Application {
+public:
+    GameApp();
+    ~GameApp() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void initGLContextAttrs() override;
+
+    // A fixed seed for lrand48 and the twisters (--seed, tests); otherwise the clock seeds.
+    static void setSeed(long seed);
+    static void clearSeed();
+    static bool hasSeed();
+    static long seed();
+};

@@ -1,0 +1,45 @@
+#include "frame/LocalDate.h"
+
+#include <cstdio>
+
+namespace {
+bool g_fixed = false;
+time_t g_fixedTime = 0;
+time_t g_setAt = 0;
+}  // namespace
+
+LocalDate::LocalDate() {
+    time = now();
+    localtime_r(&time, &tm);
+}
+
+void LocalDate::setFixedTime(time_t t) {
+    g_fixed = true;
+    g_fixedTime = t;
+    g_setAt = ::time(nullptr);
+}
+
+void LocalDate::clearFixedTime() { g_fixed = false; }
+
+time_t LocalDate::now() {
+    // a set clock keeps running from the time it was set to
+    if (g_fixed) return g_fixedTime + (::time(nullptr) - g_setAt);
+    return ::time(nullptr);
+}
+
+bool LocalDate::parse(const char* text, time_t& out) {
+    struct tm t {};
+    int y, mo, d, h, mi, s;
+    char tail = 0;
+    if (!text || sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 60) return false;
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    t.tm_isdst = -1;
+    out = mktime(&t);
+    return out != (time_t)-1;
+}

@@ -1,0 +1,105 @@
+#include "frame/Management.h"
+
+#include "engine/base/log.h"
+
+using namespace engine;
+
+Management* Management::instance_ = nullptr;
+
+Management* Management::sharedManagement() {
+    if (!instance_) instance_ = new Management();
+    return instance_;
+}
+
+void Management::releaseManagement() {
+    if (!instance_) return;
+    delete instance_;
+    instance_ = nullptr;
+}
+
+Management::~Management() = default;
+
+void Management::onEnter() { Node::onEnter(); }
+
+void Management::onExit() { Node::onExit(); }
+
+bool Management::lookupActivityMethod(JniMethodInfo& info, const char* method, const char* signature) {
+    return JniHelper::getStaticMethodInfo(info, "HostActivity", method, signature);
+}
+
+void Management::callActivity(const char* method) {
+    JniMethodInfo info;
+    if (!lookupActivityMethod(info, method, "()V")) return;
+    info.env->CallStaticVoidMethod(info.classID, info.methodID);
+    info.env->DeleteLocalRef(info.classID);
+}
+
+void Management::callActivity(const char* method, int arg) {
+    JniMethodInfo info;
+    if (!lookupActivityMethod(info, method, "(I)V")) return;
+    info.env->CallStaticVoidMethodInt(info.classID, info.methodID, arg);
+    info.env->DeleteLocalRef(info.classID);
+}
+
+void Management::openCompanyFace() {
+    sendAnalysisEvent(203);
+    callActivity("openfacebook");
+}
+
+void Management::openReview() {
+    sendAnalysisEvent(201);
+    log("Management::openReview() android");
+    callActivity("openreview");
+}
+
+void Management::openCompanyApp() {
+    sendAnalysisEvent(202);
+    log("Management::openCompanyApp() android");
+    callActivity("openrecompanyapp");
+}
+
+void Management::openCompanyHome() {
+    sendAnalysisEvent(200);
+    log("Management::openCompanyHome() android");
+    callActivity("openhome");
+}
+
+void Management::openmoreAppsAndroid() { callActivity("openmoreApps"); }
+
+void Management::sendAnalysisEventAndroidStart() { callActivity("trackView"); }
+
+void Management::sendAnalysisEvent(int code) { callActivity("trackEvent", code); }
+
+void Management::saveGallery(std::string path) {
+    JniMethodInfo info;
+    if (!lookupActivityMethod(info, "savegallery", "(Ljava/lang/String;)V")) return;
+    JString jpath = info.env->NewStringUTF(path.c_str());
+    info.env->CallStaticVoidMethodString(info.classID, info.methodID, jpath);
+    info.env->DeleteLocalRef(jpath);
+    info.env->DeleteLocalRef(info.classID);
+}
+
+void Management::moreApps(int n) {
+    sendAnalysisEvent(1000);
+    callActivity("moreapps", n);
+}
+
+void Management::crosspromotion(int n) {
+    sendAnalysisEvent(20000 + n);
+    callActivity("crosspromotion", n);
+}
+
+void Management::openShop(int n) { callActivity("openShop", n); }
+
+void Management::initKidoz() { callActivity("addPanelToView"); }
+
+void Management::showKidoz() { callActivity("addPanelToView"); }
+
+void Management::hideKidoz() { callActivity("hidePanelToView"); }
+
+void Management::showKidozBanner() { callActivity("addFlexiPointToView"); }
+
+void Management::openTarvo() {
+    sendAnalysisEvent(888);
+    callActivity("opentarvo");
+}

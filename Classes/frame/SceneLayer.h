@@ -1,0 +1,196 @@
+#pragma once
+#include <type_traits>
+#include <vector>
+
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/log.h"
+#include "engine/director/Director.h"
+#include "engine/event/Event.h"
+#include "engine/node/Layer.h"
+#include "engine/node/Scene.h"
+#include "engine/node/Sprite.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/texture/SpriteFrame.h"
+#include "engine/texture/TextureCache.h"
+#include "engine/ui/Menu.h"
+#include "frame/LoadingScene.h"
+#include "frame/Management.h"
+
+// What a scene does with released keys.
+enum class SceneKeys {
+    None,       // no keyboard listener
+    ToOwner,    // Back: click, then back to the owning scene
+    ClickOnly,  // every key: click, nothing else
+    Own,        // the scene's own onKeyReleased
+};
+
+// What a scene's init does about the background music.
+enum class SceneMusic {
+    None,    // leaves it alone
+    Common,  // starts "snd/bgm/bgm_1.mp3" when nothing plays
+    Own,     // the scene's startOwnMusic()
+};
+
+// The skeleton every scene layer shares. T is the scene class; it redeclares the variant
+// constants below that differ for it, and the Owner (the back button's and Back key's
+// target) and Fallback (where to go when T cannot be built) types, void for none.
+template <class T>
+class SceneLayer : public engine::Layer {
+public:
+    using Owner = void;
+    using Fallback = void;  // void: the owner
+    static constexpr bool kBackButton = true;
+    static constexpr bool kBackButtonFirst = false;  // back button before createBG
+    static constexpr int kBackButtonZ = 10;
+    static constexpr SceneKeys kKeys = SceneKeys::ToOwner;
+    static constexpr bool kMultiTouch = false;
+    static constexpr SceneMusic kMusic = SceneMusic::Common;
+    static constexpr float kMusicVolume = 0.2f;
+    static constexpr bool kHideKidoz = false;
+    static constexpr bool kPurgeTextures = true;
+    static constexpr bool kPurgeSpriteFrames = false;
+    static constexpr bool kLogDestructor = true;
+    static constexpr bool kPhysics = false;
+    static constexpr float kGravityX = 0, kGravityY = 0;
+
+    static engine::Scene* createScene() {
+        engine::Scene* scene;
+        if constexpr (T::kPhysics) {
+            scene = engine::Scene::createWithPhysics();
+            scene->getPhysicsWorld()->setDebugDrawMask(engine::PhysicsWorld::DEBUGDRAW_NONE);
+            scene->getPhysicsWorld()->setGravity(engine::Vec2(T::kGravityX, T::kGravityY));
+        } else {
+            scene = engine::Scene::create();
+        }
+        if (T* layer = create()) scene->addChild(layer, 0);
+        return scene;
+    }
+
+    static T* create() {
+        T* layer = new T();
+        if (layer->init()) {
+            layer->autorelease();
+            return layer;
+        }
+        delete layer;
+        return nullptr;
+    }
+
+    // The loader's way out when T cannot be built: the loader of the fallback, or null.
+    static engine::Scene* fallbackScene() {
+        using F = std::conditional_t<std::is_void_v<typename T::Fallback>, typename T::Owner, typename T::Fallback>;
+        if constexpr (std::is_void_v<F>) return nullptr;
+        else return LoadingScene<F>::scene();
+    }
+
+    bool init() override {
+        if (!engine::Layer::init()) return false;
+        beforeMusic();
+        if constexpr (T::kMusic == SceneMusic::Common) {
+            auto* audio = engine::SimpleAudioEngine::getInstance();
+            if (!audio->isBackgroundMusicPlaying()) {
+                audio->playBackgroundMusic("snd/bgm/bgm_1.mp3", true);
+                audio->setBackgroundMusicVolume(T::kMusicVolume);
+            }
+        } else if constexpr (T::kMusic == SceneMusic::Own) {
+            startOwnMusic();
+        }
+        afterMusic();
+        size = engine::Director::getInstance()->getVisibleSize();
+        instance_ = this;
+        if (T::kBackButtonFirst) addBackButton();
+        createBG();
+        if (!T::kBackButtonFirst) addBackButton();
+        return setup();
+    }
+
+    void onEnter() override {
+        engine::Layer::onEnter();
+        engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        if (T::kMultiTouch) {
+            auto* touches = engine::EventListenerTouchAllAtOnce::create();
+            touches->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
+            touches->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
+            touches->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
+            dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+        }
+        if (T::kKeys != SceneKeys::None) {
+            auto* keys = engine::EventListenerKeyboard::create();
+            keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
+            dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+        }
+    }
+
+    // The exit step; the base layer's exit handling is deliberately not called.
+    void onExit() override {
+        if (T::kHideKidoz) Management::sharedManagement()->hideKidoz();
+        instance_ = nullptr;
+        releaseRetained();
+        unscheduleAllCallbacks();
+        removeAllChildrenWithCleanup(true);
+        afterChildrenRemoved();
+        // frames first, so the textures only they held go in the same purge
+        if (T::kPurgeSpriteFrames) engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        if (T::kPurgeTextures) engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    }
+
+    void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* event) override {
+        if (T::kKeys == SceneKeys::ToOwner && key == engine::EventKeyboard::KeyCode::KEY_BACK) leaveToOwner();
+        else if (T::kKeys == SceneKeys::ClickOnly) playClick();
+    }
+
+    // The back button.
+    virtual void callbackClose(engine::Ref* sender) { leaveToOwner(); }
+
+    // The visible size, taken in init.
+    engine::Size size;
+
+protected:
+    SceneLayer() = default;
+    ~SceneLayer() override {
+        if (instance_ == this) instance_ = nullptr;
+        if (T::kLogDestructor) engine::log("%s::~%s()", T::kName, T::kName);
+    }
+
+    // The live layer while it is on stage, else null.
+    static T* liveInstance() { return static_cast<T*>(instance_); }
+
+    // Hooks of the scene's own Part; all optional but createBG.
+    virtual void createBG() = 0;
+    virtual void beforeMusic() {}
+    virtual void startOwnMusic() {}
+    virtual void afterMusic() {}
+    virtual bool setup() { return true; }
+    virtual void releaseRetained() {}
+    virtual void afterChildrenRemoved() {}
+
+    static void playClick() { engine::SimpleAudioEngine::getInstance()->playEffect("snd/sfx/pop_small.mp3"); }
+
+    // Click, then hand over to the owning scene through its loader.
+    void leaveToOwner() {
+        if constexpr (!std::is_void_v<typename T::Owner>) {
+            playClick();
+            engine::Director::getInstance()->replaceScene(LoadingScene<typename T::Owner>::scene());
+        }
+    }
+
+    // A full-screen placeholder picture (centred) for scenes whose content comes later.
+    void addBackground(const char* picture) {
+        if (engine::Sprite* bg = engine::Sprite::create(picture)) {
+            bg->setPosition(size.width / 2, size.height / 2);
+            addChild(bg, 0);
+        }
+    }
+
+private:
+    void addBackButton() {
+        if (!T::kBackButton) return;
+        auto* item = engine::MenuItemImage::create("img/btn/bt_back.png", "img/btn/bt_back.png",
+                                                   [this](engine::Ref* sender) { callbackClose(sender); });
+        auto* menu = engine::Menu::create(item, nullptr);
+        menu->setPosition(50, size.height - 50);
+        addChild(menu, T::kBackButtonZ);
+    }
+
+    static inline SceneLayer* instance_ = nullptr;
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include "frame/SceneLayer.h"
+#include "hubs/building_main.h"
+
+// A scene of game 3's opening story.
+class game3_intro3 : public SceneLayer<game3_intro3> {
+public:
+    static constexpr const char* kName = "game3_intro3";
+    using Fallback = building_main;
+    static constexpr bool kBackButton = false;
+    static constexpr SceneKeys kKeys = SceneKeys::None;
+    static constexpr bool kMultiTouch = true;
+    static constexpr SceneMusic kMusic = SceneMusic::None;
+
+protected:
+    void createBG() override;
+
+private:
+    friend class SceneLayer<game3_intro3>;
+    game3_intro3() = default;
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include "frame/SceneLayer.h"
+#include "hubs/counter_main.h"
+
+// Game 4's decorating scene.
+class game4_main : public SceneLayer<game4_main> {
+public:
+    static constexpr const char* kName = "game4_main";
+    using Owner = counter_main;
+    static constexpr bool kMultiTouch = true;
+
+    static game4_main* sharedgame4_main() { return liveInstance(); }
+
+protected:
+    void beforeMusic() override;
+    void createBG() override;
+
+private:
+    friend class SceneLayer<game4_main>;
+    game4_main() = default;
+};

@@ -1,0 +1,25 @@
+#pragma once
+#include "frame/SceneLayer.h"
+#include "hubs/kitchen_main.h"
+
+// Minigame 6, the fitting shapes.
+class minigame_6_main : public SceneLayer<minigame_6_main> {
+public:
+    static constexpr const char* kName = "minigame_6_main";
+    using Owner = kitchen_main;
+    static constexpr bool kBackButtonFirst = true;
+    static constexpr bool kPhysics = true;
+    static constexpr float kGravityY = -600;
+
+    static minigame_6_main* sharedminigame_6_main() { return liveInstance(); }
+
+    const engine::Size& visibleSize = size;
+
+protected:
+    void afterMusic() override;
+    void createBG() override;
+
+private:
+    friend class SceneLayer<minigame_6_main>;
+    minigame_6_main() = default;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Command line of the desktop program.
+struct Options {
+    bool headless = false;
+    double seconds = -1;  // < 0: until the game ends
+    int width = 1024, height = 768;
+    std::string lang;
+    std::string date;
+    bool hasSeed = false;
+    long seed = 0;
+    std::string dataDir;
+    std::string contentDir;
+    std::string scriptFile;
+    bool trace = false;
+    long monkeyEvents = 0;
+    bool help = false;
+};
+
+// Fills `out`; on a bad command line returns false with a message in `error`.
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* usageText();
+// The settings folder: --data, else $XDG_DATA_HOME/pemo, else ~/.local/share/pemo.
+std::string dataFolder(const Options& o);

@@ -1,0 +1,40 @@
+// The desktop program: runs the game in a window, or headless with a 1/60 s clock.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "Runner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options opts;
+    std::string error;
+    if (!parseOptions(args, opts, error)) {
+        fprintf(stderr, "pemo: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (opts.help) {
+        fputs(usageText(), stdout);
+        return 0;
+    }
+    std::vector<ScriptStep> script;
+    if (!opts.scriptFile.empty()) {
+        std::ifstream in(opts.scriptFile);
+        if (!in) {
+            fprintf(stderr, "pemo: cannot read script %s\n", opts.scriptFile.c_str());
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (!parseScript(ss.str(), script, error)) {
+            fprintf(stderr, "pemo: %s: %s\n", opts.scriptFile.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    return runGame(opts, script);
+}

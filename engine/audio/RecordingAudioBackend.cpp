@@ -1,0 +1,88 @@
+#include <algorithm>
+
+#include "engine/audio/SimpleAudioEngine.h"
+
+namespace engine {
+
+namespace {
+
+AudioCall makeCall(const char* op, const std::string& path = std::string(), unsigned id = 0, float value = 0,
+                   bool loop = false) {
+    AudioCall c;
+    c.op = op;
+    c.path = path;
+    c.id = id;
+    c.value = value;
+    c.loop = loop;
+    return c;
+}
+
+float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+
+}  // namespace
+
+void RecordingAudioBackend::playMusic(const std::string& path, bool loop) {
+    calls.push_back(makeCall("music-play", path, 0, 0, loop));
+    musicPath = path;
+    musicLoaded = true;
+    musicPaused = false;
+}
+
+void RecordingAudioBackend::stopMusic() {
+    calls.push_back(makeCall("music-stop"));
+    musicPath.clear();
+    musicLoaded = false;
+    musicPaused = false;
+}
+
+void RecordingAudioBackend::pauseMusic() {
+    calls.push_back(makeCall("music-pause", musicPath));
+    if (musicLoaded) musicPaused = true;
+}
+
+void RecordingAudioBackend::resumeMusic() {
+    calls.push_back(makeCall("music-resume", musicPath));
+    if (musicLoaded) musicPaused = false;
+}
+
+void RecordingAudioBackend::setMusicVolume(float v) {
+    calls.push_back(makeCall("music-volume", std::string(), 0, v));
+    musicVolume = clamp01(v);
+}
+
+bool RecordingAudioBackend::isMusicPlaying() const { return musicLoaded && !musicPaused; }
+
+void RecordingAudioBackend::preloadEffect(const std::string& path) {
+    calls.push_back(makeCall("effect-preload", path));
+}
+
+void RecordingAudioBackend::unloadEffect(const std::string& path) {
+    calls.push_back(makeCall("effect-unload", path));
+}
+
+unsigned RecordingAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    unsigned id = nextId_++;
+    if (nextId_ == 0) nextId_ = 1;  // 0 means "no sound"
+    AudioCall c = makeCall("effect-play", path, id, pitch, loop);
+    c.pan = pan;
+    c.gain = gain;
+    calls.push_back(c);
+    return id;
+}
+
+void RecordingAudioBackend::stopEffect(unsigned id) { calls.push_back(makeCall("effect-stop", std::string(), id)); }
+
+void RecordingAudioBackend::stopAllEffects() { calls.push_back(makeCall("effect-stop-all")); }
+
+void RecordingAudioBackend::setEffectsVolume(float v) {
+    calls.push_back(makeCall("effects-volume", std::string(), 0, v));
+}
+
+std::vector<std::string> RecordingAudioBackend::effectsPlayed() const {
+    std::vector<std::string> out;
+    for (const AudioCall& c : calls)
+        if (c.op == "effect-play") out.push_back(c.path);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#include "engine/bridge/JniHelper.h"
+
+namespace engine {
+
+namespace {
+
+std::shared_ptr<JavaBridgeBackend>& backendSlot() {
+    static std::shared_ptr<JavaBridgeBackend> slot;
+    return slot;
+}
+
+}  // namespace
+
+void JniHelper::setBackend(std::shared_ptr<JavaBridgeBackend> backend) { backendSlot() = std::move(backend); }
+
+JavaBridgeBackend* JniHelper::backend() { return backendSlot().get(); }
+
+bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
+                                    const char* signature) {
+    JavaBridgeBackend* b = backendSlot().get();
+    if (!b || !className || !methodName || !signature) return false;
+    return b->getStaticMethodInfo(info, className, methodName, signature);
+}
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/director/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Ref.h"
+#include "engine/director/GLView.h"
+#include "engine/director/Transition.h"
+#include "engine/event/Event.h"
+#include "engine/node/Scene.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scheduler/Scheduler.h"
+#include "engine/texture/SpriteFrame.h"
+#include "engine/texture/TextureCache.h"
+
+namespace engine {
+
+namespace {
+Director* g_director = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (!g_director) g_director = new Director();
+    return g_director;
+}
+
+Director* Director::getInstanceIfExists() { return g_director; }
+
+Director::Director()
+    : scheduler_(new Scheduler()), actionManager_(new ActionManager()), dispatcher_(new EventDispatcher()) {}
+
+Director::~Director() {
+    delete dispatcher_;
+    delete actionManager_;
+    delete scheduler_;
+}
+
+void Director::reset() {
+    if (!g_director) return;
+    Director* d = g_director;
+    AutoreleasePool::getInstance()->clear();
+    if (d->next_) { d->next_->release(); d->next_ = nullptr; }
+    if (d->running_) {
+        Scene* s = d->running_;
+        s->dispatchExitTransitionDidStart();
+        s->dispatchExit();
+        s->cleanup();
+        d->running_ = nullptr;
+        s->release();
+    }
+    AutoreleasePool::getInstance()->clear();
+    d->dispatcher_->removeAllEventListeners();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    TextureCache::getInstance()->removeAllTextures();
+    if (d->view_) { d->view_->release(); d->view_ = nullptr; }
+    AutoreleasePool::getInstance()->clear();
+    g_director = nullptr;
+    delete d;
+}
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == view_) return;
+    if (view) view->retain();
+    if (view_) view_->release();
+    view_ = view;
+}
+
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(1024, 768); }
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(1024, 768); }
+Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
+
+TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
+
+void Director::runWithScene(Scene* scene) {
+    if (running_ || !scene) return;
+    replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene || scene == next_) return;
+    scene->retain();
+    if (next_) next_->release();
+    next_ = scene;
+}
+
+void Director::setNextScene() {
+    Scene* incoming = next_;
+    next_ = nullptr;
+    bool runningIsTransition = dynamic_cast<TransitionScene*>(running_) != nullptr;
+    bool newIsTransition = dynamic_cast<TransitionScene*>(incoming) != nullptr;
+    if (running_ == incoming) {
+        incoming->release();
+        return;
+    }
+    if (!newIsTransition && running_) {
+        running_->dispatchExitTransitionDidStart();
+        running_->dispatchExit();
+        running_->cleanup();
+    }
+    if (running_) {
+        Scene* old = running_;
+        running_ = nullptr;
+        old->release();
+    }
+    running_ = incoming;
+    if (!runningIsTransition) {
+        running_->dispatchEnter();
+        if (!newIsTransition) notifySceneEntered(running_);
+        running_->dispatchEnterTransitionDidFinish();
+    }
+}
+
+void Director::mainLoop(float dt) {
+    if (inputHook_) inputHook_();
+    gameTime_ += dt;
+    if (ended_) return;
+    if (animating_) {
+        ++frames_;
+        if (!paused_) {
+            actionManager_->update(dt);
+            scheduler_->update(dt);
+        }
+        if (next_) setNextScene();
+        drawScene();
+    }
+    AutoreleasePool::getInstance()->clear();
+}
+
+void Director::drawScene() {
+    if (!rendering_) return;
+    Renderer* r = Renderer::getInstance();
+    Size frame = view_ ? view_->getFrameSize() : Size(1024, 768);
+    Size vis = getVisibleSize();
+    Vec2 org = getVisibleOrigin();
+    r->beginFrame(int(frame.width), int(frame.height), Rect(org.x, org.y, vis.width, vis.height));
+    if (running_) running_->visit(r, AffineTransform::IDENTITY);
+    r->endFrame();
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Decoded picture, RGBA8, rows top to bottom, straight (not premultiplied) alpha.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    bool loadFile(const std::string& path);  // PNG, JPEG (stb_image)
+    bool loadMemory(const uint8_t* data, size_t size);
+    bool savePNG(const std::string& path) const;
+    void premultiply();
+};
+
+}  // namespace engine

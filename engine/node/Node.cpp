@@ -1,0 +1,345 @@
+#include "engine/node/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/director/Director.h"
+#include "engine/event/Event.h"
+#include "engine/node/Scene.h"
+#include "engine/scheduler/Scheduler.h"
+
+namespace engine {
+
+namespace {
+unsigned g_arrival = 0;
+constexpr float kPi = 3.14159265358979323846f;
+}  // namespace
+
+Node::Node() = default;
+
+Node* Node::create() {
+    Node* n = new Node();
+    n->init();
+    n->autorelease();
+    return n;
+}
+
+Node::~Node() {
+    Director* d = Director::getInstanceIfExists();
+    if (d) {
+        d->getActionManager()->removeAllActionsFromTarget(this);
+        d->getScheduler()->unscheduleAllForTarget(this);
+        d->getEventDispatcher()->removeEventListenersForTarget(this);
+    }
+    for (Node* c : children_) {
+        c->parent_ = nullptr;
+        c->release();
+    }
+    children_.clear();
+}
+
+void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
+
+void Node::addChild(Node* child, int z, int tag) {
+    if (!child) return;
+    child->tag_ = tag;
+    addChild(child, z);
+}
+
+void Node::addChild(Node* child, int z, const std::string& name) {
+    if (!child) return;
+    child->name_ = name;
+    addChild(child, z);
+}
+
+void Node::addChild(Node* child, int z) {
+    if (!child || child->parent_ || child == this) return;
+    insertChild(child, z);
+    if (running_) {
+        child->dispatchEnter();
+        child->dispatchEnterTransitionDidFinish();
+    }
+}
+
+void Node::insertChild(Node* child, int z) {
+    child->retain();
+    child->localZ_ = z;
+    child->arrival_ = ++g_arrival;
+    child->parent_ = this;
+    auto pos = std::upper_bound(children_.begin(), children_.end(), z,
+                                [](int zz, const Node* n) { return zz < n->localZ_; });
+    children_.insert(pos, child);
+    child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
+    child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
+}
+
+void Node::detachChild(Node* child, size_t index, bool cleanup) {
+    if (child->running_) {
+        child->dispatchExitTransitionDidStart();
+        child->dispatchExit();
+    }
+    if (cleanup) child->cleanup();
+    // the exit hooks may have changed the list
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    child->parent_ = nullptr;
+    child->release();
+    (void)index;
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    detachChild(child, size_t(it - children_.begin()), cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    // Keep every child alive until all have left, so hooks can look at their siblings.
+    std::vector<Node*> old = children_;
+    for (Node* c : old) c->retain();
+    for (Node* c : old) {
+        if (c->parent_ == this) removeChild(c, cleanup);
+    }
+    for (Node* c : old) c->release();
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* c : children_)
+        if (c->tag_ == tag) return c;
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+Scene* Node::getScene() const {
+    const Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+}
+
+void Node::reorderChild(Node* child, int z) {
+    if (!child || child->parent_ != this) return;
+    auto it = std::find(children_.begin(), children_.end(), child);
+    children_.erase(it);
+    child->localZ_ = z;
+    child->arrival_ = ++g_arrival;
+    auto pos = std::upper_bound(children_.begin(), children_.end(), z,
+                                [](int zz, const Node* n) { return zz < n->localZ_; });
+    children_.insert(pos, child);
+}
+
+void Node::setLocalZOrder(int z) {
+    if (parent_) parent_->reorderChild(this, z);
+    else localZ_ = z;
+}
+
+std::vector<Node*> Node::sortedChildren() const { return children_; }
+
+uint8_t Node::parentOpacity() const {
+    return (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;
+}
+
+Color3B Node::parentColor() const {
+    return (parent_ && parent_->cascadeColor_) ? parent_->displayedColor_ : Color3B::WHITE;
+}
+
+void Node::setOpacity(uint8_t o) {
+    opacity_ = o;
+    updateDisplayedOpacity(parentOpacity());
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    displayedOpacity_ = uint8_t(opacity_ * parentOpacity / 255);
+    uint8_t pass = cascadeOpacity_ ? displayedOpacity_ : 255;
+    for (Node* c : children_) c->updateDisplayedOpacity(pass);
+}
+
+void Node::setColor(const Color3B& c) {
+    color_ = c;
+    updateDisplayedColor(parentColor());
+}
+
+void Node::updateDisplayedColor(const Color3B& p) {
+    displayedColor_ = Color3B(uint8_t(color_.r * p.r / 255), uint8_t(color_.g * p.g / 255),
+                              uint8_t(color_.b * p.b / 255));
+    Color3B pass = cascadeColor_ ? displayedColor_ : Color3B::WHITE;
+    for (Node* c : children_) c->updateDisplayedColor(pass);
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    // parent = T(position) * R * S * T(-anchorInPoints)
+    float rad = -rotation_ * kPi / 180.0f;  // clockwise degrees
+    float cs = std::cos(rad), sn = std::sin(rad);
+    if (rotation_ == 0) { cs = 1; sn = 0; }
+    Vec2 ap = ignoreAnchor_ ? Vec2() : getAnchorPointInPoints();
+    AffineTransform t;
+    t.a = cs * scaleX_;
+    t.b = sn * scaleX_;
+    t.c = -sn * scaleY_;
+    t.d = cs * scaleY_;
+    t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
+    t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = t.concat(p->getNodeToParentTransform());
+    return t;
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
+Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
+Vec2 Node::convertToNodeSpaceAR(const Vec2& world) const {
+    return convertToNodeSpace(world) - getAnchorPointInPoints();
+}
+Vec2 Node::convertToWorldSpaceAR(const Vec2& local) const {
+    return convertToWorldSpace(local + getAnchorPointInPoints());
+}
+Vec2 Node::convertTouchToNodeSpace(const Touch* t) const { return convertToNodeSpace(t->getLocation()); }
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* t) const { return convertToNodeSpaceAR(t->getLocation()); }
+
+Rect Node::getBoundingBox() const {
+    return rectApplyTransform(Rect(0, 0, contentSize_.width, contentSize_.height), getNodeToParentTransform());
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids) c->cleanup();
+    for (Node* c : kids) c->release();
+}
+
+void Node::dispatchEnter() {
+    if (running_) return;
+    retain();
+    running_ = true;
+    resume();
+    onEnter();
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids)
+        if (c->parent_ == this && running_) c->dispatchEnter();
+    for (Node* c : kids) c->release();
+    release();
+}
+
+void Node::dispatchEnterTransitionDidFinish() {
+    if (!running_) return;
+    retain();
+    onEnterTransitionDidFinish();
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids)
+        if (c->parent_ == this && c->running_) c->dispatchEnterTransitionDidFinish();
+    for (Node* c : kids) c->release();
+    release();
+}
+
+void Node::dispatchExitTransitionDidStart() {
+    if (!running_) return;
+    retain();
+    onExitTransitionDidStart();
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids)
+        if (c->parent_ == this && c->running_) c->dispatchExitTransitionDidStart();
+    for (Node* c : kids) c->release();
+    release();
+}
+
+void Node::dispatchExit() {
+    if (!running_) return;
+    retain();
+    onExit();
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids)
+        if (c->parent_ == this && c->running_) c->dispatchExit();
+    for (Node* c : kids) c->release();
+    running_ = false;
+    pause();
+    release();
+}
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* a) { Director::getInstance()->getActionManager()->removeAction(a); }
+void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) { return Director::getInstance()->getActionManager()->getActionByTag(tag, this); }
+size_t Node::getNumberOfRunningActions() const {
+    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
+
+void Node::scheduleUpdate() {
+    Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, 0, !running_);
+}
+
+void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
+
+void Node::schedule(const std::function<void(float)>& fn, float interval, const std::string& key) {
+    schedule(fn, interval, Scheduler::REPEAT_FOREVER, 0, key);
+}
+
+void Node::schedule(const std::function<void(float)>& fn, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
+    Director::getInstance()->getScheduler()->schedule(fn, this, interval, repeat, delay, !running_, key);
+}
+
+void Node::scheduleOnce(const std::function<void(float)>& fn, float delay, const std::string& key) {
+    schedule(fn, 0, 0, delay, key);
+}
+
+void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
+
+void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
+
+bool Node::isScheduled(const std::string& key) const {
+    return Director::getInstance()->getScheduler()->isScheduled(key, const_cast<Node*>(this));
+}
+
+void Node::pause() {
+    Director* d = Director::getInstance();
+    d->getScheduler()->pauseTarget(this);
+    d->getActionManager()->pauseTarget(this);
+}
+
+void Node::resume() {
+    Director* d = Director::getInstance();
+    d->getScheduler()->resumeTarget(this);
+    d->getActionManager()->resumeTarget(this);
+}
+
+void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
+    if (!visible_) return;
+    AffineTransform t = getNodeToParentTransform().concat(parentTransform);
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(renderer, t);
+    draw(renderer, t);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, t);
+}
+
+}  // namespace engine

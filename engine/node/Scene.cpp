@@ -1,0 +1,45 @@
+#include "engine/node/Scene.h"
+
+#include "engine/director/Director.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+Scene::Scene() {
+    ignoreAnchor_ = true;
+    anchor_ = Vec2(0.5f, 0.5f);
+}
+
+Scene::~Scene() { delete physics_; }
+
+Scene* Scene::create() {
+    auto* s = new Scene();
+    if (s->init()) { s->autorelease(); return s; }
+    delete s;
+    return nullptr;
+}
+
+Scene* Scene::createWithPhysics() {
+    auto* s = new Scene();
+    if (s->initWithPhysics()) { s->autorelease(); return s; }
+    delete s;
+    return nullptr;
+}
+
+bool Scene::init() {
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+bool Scene::initWithPhysics() {
+    if (!init()) return false;
+    physics_ = new PhysicsWorld(this);
+    scheduleUpdate();
+    return true;
+}
+
+void Scene::update(float dt) {
+    if (physics_) physics_->step(dt);
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/node/Node.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+class Scene : public Node {
+public:
+    static Scene* create();
+    static Scene* createWithPhysics();
+    ~Scene() override;
+    bool init() override;
+    bool initWithPhysics();
+    PhysicsWorld* getPhysicsWorld() const { return physics_; }
+    void update(float dt) override;
+
+protected:
+    Scene();
+    PhysicsWorld* physics_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+
+namespace engine {
+
+// Key-value settings store of integers and booleans, kept in one file.
+// flush() writes a temporary file, syncs it and renames it over the old one.
+// A missing file reads as empty; a corrupt one is moved aside (".corrupt-<n>"),
+// logged once, and reads as empty.
+class UserDefault {
+public:
+    static UserDefault* getInstance();
+    // Points the store at a file (loads it). An empty path gives an in-memory store.
+    static void setFilePath(const std::string& path);
+    static const std::string& getFilePath();
+    // Drops the instance (tests); the next getInstance() loads the file again.
+    static void destroyInstance();
+
+    int getIntegerForKey(const char* key);
+    int getIntegerForKey(const char* key, int defaultValue);
+    bool getBoolForKey(const char* key);
+    bool getBoolForKey(const char* key, bool defaultValue);
+    void setIntegerForKey(const char* key, int value);
+    void setBoolForKey(const char* key, bool value);
+    bool hasKey(const char* key) const;
+    void flush();
+
+    // Observers for the trace: called on each set (value as text) and on flush.
+    using SetObserver = std::function<void(const std::string& key, const std::string& value)>;
+    using FlushObserver = std::function<void()>;
+    static void setObservers(SetObserver onSet, FlushObserver onFlush);
+
+    // All entries, for checks ("i:<n>" or "b:<0|1>").
+    const std::map<std::string, std::string>& entries() const { return values_; }
+
+private:
+    UserDefault() = default;
+    void load();
+    std::map<std::string, std::string> values_;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/texture/TextureCache.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/log.h"
+#include "engine/image/Image.h"
+#include "engine/texture/Texture2D.h"
+
+namespace engine {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache cache;
+    return &cache;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it != textures_.end()) return it->second;
+    Image img;
+    Texture2D* tex = nullptr;
+    if (!path.empty() && img.loadFile(FileUtils::getInstance()->fullPathForFilename(path))) {
+        tex = Texture2D::createWithImage(img, path);
+    } else {
+        logMissingOnce(path);
+        Size s(100, 100);
+        if (hint_) hint_(path, s);
+        std::string label = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+        tex = Texture2D::createPlaceholder(int(s.width), int(s.height), label);
+    }
+    textures_[path] = tex;  // the cache keeps the creation reference
+    return tex;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
+    auto it = textures_.find(path);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& kv : textures_) kv.second->release();
+    textures_.clear();
+}
+
+void TextureCache::removeTexture(Texture2D* tex) {
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second == tex) {
+            tex->release();
+            textures_.erase(it);
+            return;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "GlFixture.h"
+#include "engine/base/log.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/texture/Texture2D.h"
+
+using namespace engine;
+using Gles2BackendTest = GlFixture;
+
+namespace {
+
+// 2 x 2 picture: red, green / blue, half-transparent white (straight alpha).
+Texture2D* quadrantTexture() {
+    Image img;
+    img.width = img.height = 2;
+    img.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    return Texture2D::createWithImage(img, "quadrants");
+}
+
+}  // namespace
+
+TEST_F(Gles2BackendTest, TexturedQuadLandsWhereItIsAndTakesTheOpacity) {
+    Texture2D* tex = quadrantTexture();
+    begin();
+    // Opacity 128 as the sprite sends it: premultiplied vertex colour.
+    r->addQuad(tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(16, 16, 32, 32, {128, 128, 128, 128}));
+    Image img = end();
+    ASSERT_EQ(img.width, kSize);
+    ASSERT_EQ(img.height, kSize);
+    EXPECT_RGB_NEAR(at(img, 17, 46), 128, 0, 0);   // top-left texel: first image row is the top
+    EXPECT_RGB_NEAR(at(img, 46, 46), 0, 128, 0);
+    EXPECT_RGB_NEAR(at(img, 17, 17), 0, 0, 128);
+    EXPECT_RGB_NEAR(at(img, 46, 17), 64, 64, 64);  // 50% texel at 50% opacity
+    for (auto p : {std::pair<int, int>{15, 30}, {48, 30}, {30, 15}, {30, 48}}) EXPECT_RGB_NEAR(at(img, p.first, p.second), 0, 0, 0);
+    EXPECT_EQ(at(img, 17, 46).a, 255);
+    tex->release();
+}
+
+TEST_F(Gles2BackendTest, ColourQuadBlendsOverWhatIsBelow) {
+    begin();
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 64, 64, {255, 0, 0, 255}));
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(8, 8, 16, 16, {0, 128, 0, 128}));
+    Image img = end();
+    EXPECT_RGB_NEAR(at(img, 16, 16), 127, 128, 0);
+    EXPECT_RGB_NEAR(at(img, 40, 40), 255, 0, 0);
+    EXPECT_EQ(r->drawCallsLastFrame(), 1);  // same texture (none), program and blend
+}
+
+TEST_F(Gles2BackendTest, ScissorsClipAndNestedOnesIntersect) {
+    begin();
+    r->pushScissor(Rect(0, 0, 32, 64));
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 64, 32, {255, 0, 0, 255}));
+    r->pushScissor(Rect(16, 0, 48, 64));
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 32, 64, 32, {0, 255, 0, 255}));
+    r->popScissor();
+    r->popScissor();
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(60, 60, 4, 4, {0, 0, 255, 255}));
+    Image img = end();
+    EXPECT_RGB_NEAR(at(img, 31, 10), 255, 0, 0);
+    EXPECT_RGB_NEAR(at(img, 32, 10), 0, 0, 0);
+    EXPECT_RGB_NEAR(at(img, 15, 40), 0, 0, 0);   // outside the inner scissor
+    EXPECT_RGB_NEAR(at(img, 16, 40), 0, 255, 0);
+    EXPECT_RGB_NEAR(at(img, 31, 40), 0, 255, 0);
+    EXPECT_RGB_NEAR(at(img, 32, 40), 0, 0, 0);   // outside the outer one
+    EXPECT_RGB_NEAR(at(img, 62, 62), 0, 0, 255);  // popped: no clip
+}
+
+TEST_F(Gles2BackendTest, AdditiveBlendAddsOverAColour) {
+    begin();
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 64, 64, {200, 0, 0, 255}));
+    r->addQuad(nullptr, nullptr, BlendFunc::ADDITIVE, rect(0, 0, 32, 64, {100, 0, 255, 128}));
+    Image img = end();
+    EXPECT_RGB_NEAR(at(img, 10, 10), 250, 0, 128);  // dst + src * srcAlpha
+    EXPECT_RGB_NEAR(at(img, 50, 10), 200, 0, 0);
+    EXPECT_EQ(r->drawCallsLastFrame(), 2);
+}
+
+TEST_F(Gles2BackendTest, RenderTargetIsReadBackSavedAndReloaded) {
+    Texture2D* target = Texture2D::createRenderTarget(32, 16);
+    ASSERT_TRUE(target->isRenderTarget());
+    begin();
+    ASSERT_TRUE(r->beginTarget(target, Color4F(0, 0, 1, 1), true));
+    // Target space: its pixels, origin bottom-left; red fills the bottom-left 8 x 8.
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 8, 8, {255, 0, 0, 255}));
+    r->endTarget();
+    // The frame was not touched by the target's drawing.
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 4, 4, {0, 255, 0, 255}));
+    Image frame = end();
+    EXPECT_RGB_NEAR(at(frame, 2, 2), 0, 255, 0);
+    EXPECT_RGB_NEAR(at(frame, 6, 6), 0, 0, 0);
+
+    Image img;
+    ASSERT_TRUE(gl->readTexture(target, img));
+    ASSERT_EQ(img.width, 32);
+    ASSERT_EQ(img.height, 16);
+    auto px = [&](int x, int row) { const uint8_t* p = &img.rgba[(size_t(row) * 32 + x) * 4]; return Color4B(p[0], p[1], p[2], p[3]); };
+    EXPECT_RGB_NEAR(px(2, 15), 255, 0, 0);  // last row = bottom
+    EXPECT_RGB_NEAR(px(2, 2), 0, 0, 255);
+    EXPECT_RGB_NEAR(px(20, 15), 0, 0, 255);
+
+    const std::string path = "/tmp/pemo_rt_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(img.savePNG(path));
+    Image back;
+    ASSERT_TRUE(back.loadFile(path));
+    std::remove(path.c_str());
+    EXPECT_EQ(back.width, 32);
+    EXPECT_EQ(back.height, 16);
+    EXPECT_EQ(back.rgba, img.rgba);
+    target->release();
+}
+
+TEST_F(Gles2BackendTest, ManyQuadsOfOneTextureAreOneDrawCall) {
+    Texture2D* tex = quadrantTexture();
+    begin();
+    for (int i = 0; i < 2000; ++i)
+        r->addQuad(tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(float(i % 60), float(i / 60 % 30), 4, 4));
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(60, 60, 4, 4, {0, 0, 255, 255}));
+    Image img = end();
+    EXPECT_EQ(r->drawCallsLastFrame(), 2);
+    EXPECT_EQ(r->quadsLastFrame(), 2001);
+    EXPECT_RGB_NEAR(at(img, 62, 62), 0, 0, 255);
+    EXPECT_GT(at(img, 1, 2).b, 200);  // first quad: its bottom-left texel is blue
+
+    begin();
+    for (int i = 0; i < 2000; ++i) r->addQuad(tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 4, 4));
+    end();
+    EXPECT_EQ(r->drawCallsLastFrame(), 1);
+    tex->release();
+}
+
+TEST_F(Gles2BackendTest, ChangedPictureIsUploadedAgain) {
+    Image img;
+    img.width = img.height = 1;
+    img.rgba = {255, 0, 0, 255};
+    Texture2D* tex = Texture2D::createWithImage(img, "one");
+    begin();
+    r->addQuad(tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 64, 64));
+    EXPECT_RGB_NEAR(at(end(), 5, 5), 255, 0, 0);
+    tex->mutableImage().rgba = {0, 255, 0, 255};
+    tex->markDirty();
+    begin();
+    r->addQuad(tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 64, 64));
+    EXPECT_RGB_NEAR(at(end(), 5, 5), 0, 255, 0);
+    EXPECT_EQ(tex->uploadedVersion, tex->version());
+    tex->release();
+}
+
+TEST_F(Gles2BackendTest, CustomProgramGetsItsUniformsAndTheProjection) {
+    const char* vsh =
+        "attribute vec4 a_position; uniform mat4 u_MVPMatrix;\n"
+        "void main() { gl_Position = u_MVPMatrix * a_position; }\n";
+    const char* fsh = "uniform vec4 u_tint; void main() { gl_FragColor = u_tint; }\n";  // no precision line
+    GLProgram* p = GLProgram::createWithSources(vsh, fsh);
+    p->retain();
+    ASSERT_TRUE(p->linked());
+    EXPECT_GE(p->getUniformLocation("u_tint"), 0);
+    EXPECT_EQ(p->getUniformLocation("u_nothing"), -1);
+    p->setUniform4f("u_tint", 0, 1, 1, 1);
+    begin();
+    r->addQuad(nullptr, p, BlendFunc::ALPHA_PREMULTIPLIED, rect(32, 0, 32, 32));
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 32, 32, 32, {255, 0, 0, 255}));
+    Image img = end();
+    EXPECT_RGB_NEAR(at(img, 48, 16), 0, 255, 255);
+    EXPECT_RGB_NEAR(at(img, 16, 48), 255, 0, 0);  // default program back after the custom one
+    EXPECT_RGB_NEAR(at(img, 16, 16), 0, 0, 0);
+    EXPECT_EQ(r->drawCallsLastFrame(), 2);
+    p->release();
+}
+
+TEST_F(Gles2BackendTest, BrokenShaderIsLoggedAndNotLinked) {
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    GLProgram* p = GLProgram::createWithSources("void main() { gl_Position = nope; }", "void main() {}");
+    setLogSink(nullptr);
+    EXPECT_FALSE(p->linked());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("compile error"), std::string::npos);
+    // A batch with it still draws, through the default program.
+    begin();
+    r->addQuad(nullptr, p, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 64, 64, {0, 0, 255, 255}));
+    EXPECT_RGB_NEAR(at(end(), 5, 5), 0, 0, 255);
+}

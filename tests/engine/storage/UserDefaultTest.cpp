@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/storage/UserDefault.h"
+
+using engine::UserDefault;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/pemo-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        path_ = dir_ + "/settings";
+        engine::setLogSink([this](const std::string& line) { logLines_.push_back(line); });
+        UserDefault::destroyInstance();
+        UserDefault::setObservers(nullptr, nullptr);
+        UserDefault::setFilePath(path_);
+    }
+    void TearDown() override {
+        UserDefault::destroyInstance();
+        UserDefault::setFilePath("");
+        UserDefault::setObservers(nullptr, nullptr);
+        engine::setLogSink(nullptr);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Drops the store and reads the file again, as a new run would.
+    UserDefault* reopen() {
+        UserDefault::destroyInstance();
+        return UserDefault::getInstance();
+    }
+
+    // A good file with a few entries, as flush() writes it.
+    std::string writeGoodFile() {
+        UserDefault* ud = UserDefault::getInstance();
+        ud->setIntegerForKey("money", 15);
+        ud->setIntegerForKey("language", 2);
+        ud->setBoolForKey("firstSetting", true);
+        ud->flush();
+        UserDefault::destroyInstance();
+        return readText(path_);
+    }
+
+    std::vector<std::string> corruptLogs() const {
+        std::vector<std::string> out;
+        for (const auto& l : logLines_)
+            if (l.find("is corrupt") != std::string::npos) out.push_back(l);
+        return out;
+    }
+
+    std::string dir_, path_;
+    std::vector<std::string> logLines_;
+};
+
+TEST_F(UserDefaultTest, RoundTripsAcrossInstances) {
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("money", 42);
+    ud->setIntegerForKey("neg", -7);
+    ud->setIntegerForKey("max", INT_MAX);
+    ud->setIntegerForKey("min", INT_MIN);
+    ud->setBoolForKey("xmas", true);
+    ud->setBoolForKey("isSetting", false);
+    ud->setIntegerForKey("mission_3.mp3", 1);
+    ud->setIntegerForKey("odd\tkey\nwith\\escapes\r", 9);
+    ud->setIntegerForKey("money", 43);  // overwrite
+    const auto before = ud->entries();
+    ud->flush();
+
+    EXPECT_EQ(readText(path_).rfind("pemo-settings 1\n", 0), 0u);
+    EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+
+    ud = reopen();
+    EXPECT_EQ(ud->entries(), before);
+    EXPECT_EQ(ud->getIntegerForKey("money"), 43);
+    EXPECT_EQ(ud->getIntegerForKey("neg"), -7);
+    EXPECT_EQ(ud->getIntegerForKey("max"), INT_MAX);
+    EXPECT_EQ(ud->getIntegerForKey("min"), INT_MIN);
+    EXPECT_TRUE(ud->getBoolForKey("xmas"));
+    EXPECT_TRUE(ud->hasKey("isSetting"));
+    EXPECT_FALSE(ud->getBoolForKey("isSetting", true));
+    EXPECT_EQ(ud->getIntegerForKey("odd\tkey\nwith\\escapes\r"), 9);
+    EXPECT_EQ(ud->entries().at("xmas"), "b:1");
+    EXPECT_EQ(ud->entries().at("neg"), "i:-7");
+    EXPECT_TRUE(corruptLogs().empty());
+}
+
+TEST_F(UserDefaultTest, UnflushedChangesAreNotSaved) {
+    writeGoodFile();
+    UserDefault::getInstance()->setIntegerForKey("money", 99);
+    EXPECT_EQ(reopen()->getIntegerForKey("money"), 15);
+}
+
+TEST_F(UserDefaultTest, MissingFileReadsEmptyAndFlushCreatesParents) {
+    const std::string nested = dir_ + "/a/b/settings";
+    UserDefault::setFilePath(nested);
+    UserDefault* ud = UserDefault::getInstance();
+    EXPECT_TRUE(ud->entries().empty());
+    EXPECT_TRUE(logLines_.empty());
+    ud->setIntegerForKey("menuIdx", 3);
+    ud->flush();
+    EXPECT_TRUE(fs::is_regular_file(nested));
+    EXPECT_EQ(reopen()->getIntegerForKey("menuIdx"), 3);
+}
+
+TEST_F(UserDefaultTest, SetFilePathReloadsLiveInstance) {
+    writeGoodFile();
+    UserDefault::setFilePath(dir_ + "/other");
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("money", 1);
+    UserDefault::setFilePath(path_);
+    EXPECT_EQ(ud->getIntegerForKey("money"), 15);
+    EXPECT_EQ(UserDefault::getFilePath(), path_);
+}
+
+// Every damaged form of a good file must be moved aside, logged once and read as empty.
+TEST_F(UserDefaultTest, DamagedFilesAreKeptAsideAndReadEmpty) {
+    const std::string good = writeGoodFile();
+    ASSERT_NE(good.find("money\ti\t15\n"), std::string::npos);
+    const size_t trailer = good.rfind("end ");
+    ASSERT_NE(trailer, std::string::npos);
+
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    const struct { const char* name; std::string text; } cases[] = {
+        {"garbage", "\x01\x02 not a settings file \xff\n"},
+        {"empty", ""},
+        {"value changed", replaced("money\ti\t15", "money\ti\t16")},
+        {"truncated before trailer", good.substr(0, trailer)},
+        {"truncated mid-line", good.substr(0, good.find("money") + 3)},
+        {"trailer without newline", good.substr(0, good.size() - 1)},
+        {"line after trailer", good + "money\ti\t1\n"},
+        {"wrong version", replaced("pemo-settings 1", "pemo-settings 9")},
+        {"count off", replaced("end 3 ", "end 4 ")},
+        {"crlf line ends", [&] {
+             std::string s;
+             for (char ch : good) s += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+             return s;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(path_ + ".corrupt-1", ec);
+        logLines_.clear();
+        writeText(path_, c.text);
+
+        UserDefault* ud = reopen();
+        EXPECT_TRUE(ud->entries().empty());
+        EXPECT_EQ(ud->getIntegerForKey("money"), 0);
+        EXPECT_FALSE(fs::exists(path_));
+        EXPECT_EQ(readText(path_ + ".corrupt-1"), c.text);
+        ASSERT_EQ(corruptLogs().size(), 1u);
+        EXPECT_EQ(corruptLogs()[0], "settings file " + path_ + " is corrupt; kept as " + path_ + ".corrupt-1");
+
+        // The next run finds no file and logs nothing more.
+        logLines_.clear();
+        EXPECT_TRUE(reopen()->entries().empty());
+        EXPECT_TRUE(logLines_.empty());
+    }
+}
+
+TEST_F(UserDefaultTest, CorruptCopyTakesFirstFreeNumber) {
+    writeText(path_ + ".corrupt-1", "older");
+    writeText(path_ + ".corrupt-2", "old");
+    writeText(path_, "junk\n");
+    EXPECT_TRUE(UserDefault::getInstance()->entries().empty());
+    EXPECT_EQ(readText(path_ + ".corrupt-1"), "older");
+    EXPECT_EQ(readText(path_ + ".corrupt-2"), "old");
+    EXPECT_EQ(readText(path_ + ".corrupt-3"), "junk\n");
+
+    // After a corrupt start the store still saves normally.
+    UserDefault::getInstance()->setBoolForKey("hasRun", true);
+    UserDefault::getInstance()->flush();
+    EXPECT_TRUE(reopen()->getBoolForKey("hasRun"));
+}
+
+// A crash after the temporary file was written but before the rename.
+TEST_F(UserDefaultTest, LeftoverTmpFromCrashIsIgnored) {
+    const std::string good = writeGoodFile();
+    const struct { const char* name; std::string tmp; } cases[] = {
+        {"garbage", "\x7f partial"},
+        {"partial new store", good.substr(0, good.size() / 2)},
+        {"complete new store", [&] {
+             std::string s = good;
+             s.replace(s.find("money\ti\t15"), 10, "money\ti\t99");
+             return s;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(path_ + ".tmp", c.tmp);
+        UserDefault* ud = reopen();
+        EXPECT_EQ(ud->getIntegerForKey("money"), 15);
+        EXPECT_EQ(ud->getIntegerForKey("language"), 2);
+        EXPECT_TRUE(ud->getBoolForKey("firstSetting"));
+        EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+        EXPECT_EQ(readText(path_), good);
+        EXPECT_TRUE(corruptLogs().empty());
+    }
+}
+
+TEST_F(UserDefaultTest, FailedFlushKeepsOldFileAndValues) {
+    const std::string good = writeGoodFile();
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("money", 99);
+    // The temporary file's name is taken by a directory, so it cannot be written.
+    fs::create_directory(path_ + ".tmp");
+    logLines_.clear();
+    ud->flush();
+    EXPECT_EQ(readText(path_), good);
+    EXPECT_EQ(ud->getIntegerForKey("money"), 99);
+    ASSERT_EQ(logLines_.size(), 1u);
+    EXPECT_NE(logLines_[0].find("not saved"), std::string::npos);
+
+    // A flush into a directory below a regular file fails the same way.
+    UserDefault::setFilePath(path_ + "/below-a-file/settings");
+    logLines_.clear();
+    UserDefault::getInstance()->setIntegerForKey("money", 5);
+    UserDefault::getInstance()->flush();
+    EXPECT_EQ(logLines_.size(), 1u);
+    EXPECT_EQ(readText(path_), good);
+}
+
+TEST_F(UserDefaultTest, DefaultsForMissingAndMistypedKeys) {
+    UserDefault* ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getIntegerForKey("never"), 0);
+    EXPECT_FALSE(ud->getBoolForKey("never"));
+    EXPECT_EQ(ud->getIntegerForKey("never", 7), 7);
+    EXPECT_TRUE(ud->getBoolForKey("never", true));
+    EXPECT_FALSE(ud->hasKey("never"));
+
+    ud->setBoolForKey("flag", true);
+    ud->setIntegerForKey("count", 1);
+    EXPECT_EQ(ud->getIntegerForKey("flag"), 0);
+    EXPECT_EQ(ud->getIntegerForKey("flag", -1), -1);
+    EXPECT_FALSE(ud->getBoolForKey("count"));
+    EXPECT_TRUE(ud->getBoolForKey("count", true));
+
+    // Changing a key's type replaces the value.
+    ud->setIntegerForKey("flag", 4);
+    EXPECT_EQ(ud->getIntegerForKey("flag"), 4);
+    EXPECT_FALSE(ud->getBoolForKey("flag"));
+}
+
+TEST_F(UserDefaultTest, ObserversSeeSetsAndFlushes) {
+    std::vector<std::string> seen;
+    UserDefault::setObservers([&](const std::string& k, const std::string& v) { seen.push_back(k + "=" + v); },
+                              [&] { seen.push_back("flush"); });
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("money", 5);
+    ud->setBoolForKey("xmas", true);
+    ud->setBoolForKey("xmas", false);
+    ud->flush();
+    EXPECT_EQ(seen, (std::vector<std::string>{"money=5", "xmas=true", "xmas=false", "flush"}));
+}
+
+TEST_F(UserDefaultTest, EmptyPathIsInMemory) {
+    UserDefault::setFilePath("");
+    int flushes = 0;
+    UserDefault::setObservers(nullptr, [&] { ++flushes; });
+    UserDefault* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("money", 8);
+    ud->flush();
+    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(ud->getIntegerForKey("money"), 8);
+    EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_TRUE(reopen()->entries().empty());
+}
+
+}  // namespace
