@@ -4,10 +4,11 @@
 
 #include <cstdio>
 
+#include "FramePacer.h"
+#include "ScriptPlayer.h"
 #include "engine/director/Director.h"
-#include "engine/event/Event.h"
-#include "engine/platform/InputQueue.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SdlWindow.h"
 #include "frame/GameApp.h"
 #include "frame/LocalDate.h"
 
@@ -26,38 +27,6 @@ std::string defaultContent() {
     return "content";
 #endif
 }
-
-// Feeds the script's steps that are due; false once it asks to quit.
-class ScriptPlayer {
-public:
-    explicit ScriptPlayer(const std::vector<ScriptStep>& s) : steps_(s) {}
-    bool apply(double now) {
-        while (next_ < steps_.size() && steps_[next_].at <= now + 1e-6) {
-            const ScriptStep& s = steps_[next_++];
-            InputQueue* q = InputQueue::getInstance();
-            switch (s.kind) {
-                case ScriptStep::DOWN: q->touchBegan(s.id, Vec2(s.x, s.y)); break;
-                case ScriptStep::MOVE: q->touchMoved(s.id, Vec2(s.x, s.y)); break;
-                case ScriptStep::UP: q->touchEnded(s.id, Vec2(s.x, s.y)); break;
-                case ScriptStep::KEY_BACK:
-                    q->keyPressed(EventKeyboard::KeyCode::KEY_BACK);
-                    q->keyReleased(EventKeyboard::KeyCode::KEY_BACK);
-                    break;
-                case ScriptStep::BACKGROUND: Platform::getInstance()->toBackground(); break;
-                case ScriptStep::FOREGROUND: Platform::getInstance()->toForeground(); break;
-                case ScriptStep::QUIT: return false;
-                case ScriptStep::SCREENSHOT:
-                    fprintf(stderr, "pemo: screenshots need the drawing backend (%s not written)\n", s.file.c_str());
-                    break;
-            }
-        }
-        return true;
-    }
-
-private:
-    const std::vector<ScriptStep>& steps_;
-    size_t next_ = 0;
-};
 }  // namespace
 
 int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
@@ -77,18 +46,37 @@ int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
     po.contentDir = opts.contentDir.empty() ? defaultContent() : opts.contentDir;
     po.writableDir = data + "/files";
     po.trace = opts.trace;
+    // Headless runs draw only when a script wants pictures of the frames.
+    if (!opts.headless) po.render = RenderMode::Window;
+    else if (ScriptPlayer::hasScreenshots(script)) po.render = RenderMode::Headless;
+    po.realAudio = !opts.headless;
     Platform* platform = Platform::getInstance();
-    platform->init(po);
+    if (!platform->init(po)) {
+        if (!opts.headless) {
+            fprintf(stderr, "pemo: cannot open the window: %s\n", platform->drawingError().c_str());
+            platform->setTrace(false);
+            Platform::shutdown();
+            return 1;
+        }
+        fprintf(stderr, "pemo: drawing disabled (%s): screenshots will not be written\n",
+                platform->drawingError().c_str());
+    }
     platform->launch();
 
     ScriptPlayer player(script);
+    platform->afterFrame = [&player]() { player.takeScreenshots(); };
+    SdlWindow* window = platform->window();
+    FramePacer pacer(Platform::kFrame);
     Director* d = Director::getInstance();
     while (!d->hasEnded()) {
+        if (window && !window->pollEvents()) break;  // the window was closed
         if (opts.seconds >= 0 && platform->time() + 1e-9 >= opts.seconds) break;
         if (!player.apply(platform->time())) break;
         platform->frame();
+        if (window) pacer.wait();
     }
+    platform->afterFrame = nullptr;
     platform->setTrace(false);  // the tear-down below is not part of the run
     Platform::shutdown();
-    return 0;
+    return player.failedScreenshots() ? 1 : 0;
 }

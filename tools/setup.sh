@@ -11,6 +11,7 @@ PKGS=(
   libtinyxml2-dev zlib1g-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   xvfb xauth
+  default-jdk-headless
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,6 +1,7 @@
 #include "frame/Management.h"
 
 #include "engine/base/log.h"
+#include "frame/popup_loading.h"
 
 using namespace engine;
 
@@ -102,4 +103,22 @@ void Management::showKidozBanner() { callActivity("addFlexiPointToView"); }
 void Management::openTarvo() {
     sendAnalysisEvent(888);
     callActivity("opentarvo");
+}
+
+void Management::showLoadingPopup(std::string text) {
+    log("Management::showLoadingPopup()");
+    if (loadingPopup) return;
+    // the popup clears this field itself when it leaves with its scene
+    loadingPopup = popup_loading::create();
+    if (!loadingPopup) return;
+    loadingPopup->setIndex(1);
+    loadingPopup->show();
+}
+
+void Management::deleteLoadingPopup() {
+    log("Management::deleteLoadingPopup()");
+    if (!loadingPopup) return;
+    popup_loading* popup = loadingPopup;
+    loadingPopup = nullptr;
+    popup->dismiss();
 }

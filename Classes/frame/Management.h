@@ -34,6 +34,9 @@ public:
     void hideKidoz();
     void showKidozBanner();
     void openTarvo();
+    // The busy screen over the running scene, one at a time (the text is not shown).
+    void showLoadingPopup(std::string text);
+    void deleteLoadingPopup();
 
     // Finds a static method of the host activity; fills info on success.
     static bool lookupActivityMethod(engine::JniMethodInfo& info, const char* method, const char* signature);

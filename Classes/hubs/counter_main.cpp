@@ -1,3 +1,132 @@
 #include "hubs/counter_main.h"
 
-void counter_main::createBG() { addBackground("img/counter/vorlin_counter_bg01.png"); }
+#include "engine/lwf/LWF.h"
+#include "frame/PromotionPick.h"
+#include "frame/shop_detail.h"
+#include "games/game2/game2_intro.h"
+#include "games/game4/game4_intro.h"
+#include "hubs/building_main.h"
+#include "hubs/counter_board.h"
+#include "hubs/counter_boy.h"
+#include "hubs/counter_cake.h"
+#include "hubs/counter_cash.h"
+#include "hubs/counter_girl.h"
+#include "hubs/history_main.h"
+#include "hubs/kitchen_main.h"
+
+using namespace engine;
+
+namespace {
+
+void addPicture(Node* layer, const char* picture, float x, float y, int z) {
+    Sprite* s = Sprite::create(picture);
+    s->setPosition(x, y);
+    layer->addChild(s, z);
+}
+
+}  // namespace
+
+void counter_main::createBG() {
+    const float W = size.width, H = size.height;
+    addPicture(this, "img/counter/vorlin_counter_bg01.png", W / 2, H / 2, 0);
+    addPicture(this, "img/counter/vorlin_counter_bg02.png", W / 2, H / 2, 10);
+    addPicture(this, "img/counter/vorlin_counter_bg03.png", W / 2 - 230, H / 2 - 150, 11);
+    if (Management::sharedManagement()->hasCake)
+        addPicture(this, "img/counter/vorlin_counter_bg04.png", W / 2 - 330, H / 2 - 80, 11);
+
+    counter_board** boards[] = {&board1, &board2, &board3};
+    const float boardX[] = {W / 2 - 356, W / 2 - 159, W / 2 + 40};
+    for (int i = 0; i < 3; ++i) {
+        counter_board* b = counter_board::gameWithName("", 155, 195);
+        b->setPosition(boardX[i], H / 2 + 235);
+        addChild(b, 15);
+        *boards[i] = b;
+    }
+
+    boy = counter_boy::gameWithName("lwf/counter_cha_01/counter_cha_01.lwf", 250, 260);
+    boy->setPosition(W / 2 + 300, H / 2);
+    addChild(boy, 5);
+    if (boy->movie && boy->movie->lwf) boy->movie->lwf->playLabel(counter_boy::kInstance, "breath");
+
+    if (W > kGirlMinWidth) {
+        girl = counter_girl::gameWithName("lwf/game_04_patissier/game_04_patissier.lwf", 400, 500);
+        girl->setPosition(W / 2 - 570, H / 2);
+        girl->setScale(0.6f);
+        addChild(girl, 5);
+        if (girl->movie && girl->movie->lwf) girl->movie->lwf->playLabel(counter_girl::kInstance, "breath");
+    }
+
+    cashier = counter_cash::gameWithName("lwf/counter_cashier/counter_cashier.lwf", 180, 165);
+    cashier->setPosition(W / 2 + 114, H / 2 - 63);
+    addChild(cashier, 11);
+
+    cakeDisplay = counter_cake::gameWithName("lwf/counter_cupcake/counter_cupcake.lwf", 100, 90);
+    cakeDisplay->setPosition(W / 2 + 400, H / 2 - 55);
+    addChild(cakeDisplay, 11);
+}
+
+Menu* counter_main::addControl(const char* picture, const Vec2& pos, int z, void (counter_main::*handler)(Ref*)) {
+    auto* item = MenuItemImage::create(picture, picture, this, handler);
+    auto* menu = Menu::create(item, nullptr);
+    menu->setPosition(pos);
+    addChild(menu, z);
+    return menu;
+}
+
+bool counter_main::setup() {
+    const float W = size.width, H = size.height;
+    // the back button is the skeleton's, added right after createBG
+    addControl("img/btn/vorlin_ui_out.png", Vec2(W - 50, H - 50), 10, &counter_main::callbackMoveOut);
+    addControl("img/btn/vorlin_ui_up.png", Vec2(W - 150, H - 50), 10, &counter_main::callbackMove);
+    addControl("img/btn/vorlin_ui_his.png", Vec2(150, H - 50), 10, &counter_main::callbackBook);
+    // the hotspots take taps on their picture's area without showing it
+    addControl("img/btn/touch2.png", Vec2(W / 2 + 420, H / 2 - 60), 12, &counter_main::callbackCake)->setOpacity(0);
+    addControl("img/btn/touch2.png", Vec2(W / 2 + 110, H / 2 - 60), 12, &counter_main::callbackCash)->setOpacity(0);
+    PromotionPick::run(this, PromotionPick::Kind::Counter);
+    return true;
+}
+
+bool counter_main::albumOpen() { return Management::sharedManagement()->isPopupOpen; }
+
+void counter_main::go(Scene* loader) { Director::getInstance()->replaceScene(loader); }
+
+void counter_main::callbackClose(Ref*) {
+    if (albumOpen()) {
+        log("isinfo");
+        return;
+    }
+    playClick();
+    go(LoadingScene<index_page>::scene());
+}
+
+void counter_main::callbackMoveOut(Ref*) {
+    playClick();
+    if (!albumOpen()) go(LoadingScene<building_main>::scene());
+}
+
+void counter_main::callbackMove(Ref*) {
+    playClick();
+    if (!albumOpen()) go(LoadingScene<kitchen_main>::scene());
+}
+
+void counter_main::callbackBook(Ref*) {
+    if (albumOpen()) return;
+    playClick();
+    if (history_main* album = history_main::create()) album->show();
+}
+
+void counter_main::callbackCake(Ref*) {
+    if (albumOpen()) return;
+    playClick();
+    go(LoadingScene<game4_intro>::scene());
+}
+
+void counter_main::callbackCash(Ref*) {
+    if (albumOpen()) return;
+    SimpleAudioEngine::getInstance()->playEffect("snd/sfx/cash.mp3");
+    go(LoadingScene<game2_intro>::scene());
+}
+
+void counter_main::openCroosPopup() {
+    if (shop_detail* page = shop_detail::create()) page->show();
+}

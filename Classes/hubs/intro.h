@@ -2,6 +2,10 @@
 #include "frame/SceneLayer.h"
 #include "hubs/index_page.h"
 
+namespace engine {
+class LWFNode;
+}
+
 // The title splash between the logo and the main menu.
 class intro : public SceneLayer<intro> {
 public:
@@ -13,6 +17,12 @@ public:
 
     // Hands over to the main menu.
     void gotoNext();
+    // The brand sound.
+    void saytxt();
+    // Starts the title movie's "index" label.
+    void playAni();
+
+    engine::LWFNode* movie = nullptr;  // the title movie, a child of the layer
 
 protected:
     void createBG() override;

@@ -1,20 +1,74 @@
 #pragma once
+#include "engine/ui/ScrollView.h"
 #include "frame/SceneLayer.h"
 #include "hubs/index_page.h"
 
-// The kitchen hub.
-class kitchen_main : public SceneLayer<kitchen_main> {
+class kitchen_chef;
+class kitchen_suchef;
+class kitchen_oven;
+class kitchen_door;
+
+namespace engine {
+class Animate;
+class Layer;
+}  // namespace engine
+
+// The kitchen hub: one wide kitchen picture, dragged sideways on screens no wider than
+// 1024, with the chef, the sous-chef, the oven (game 1), the door, six props and eight
+// hotspots that start the minigames. Its buttons lead to the main menu, the album and the
+// counter below, and stay quiet while the album is open.
+class kitchen_main : public SceneLayer<kitchen_main>, public engine::ScrollViewDelegate {
 public:
     static constexpr const char* kName = "kitchen_main";
     using Owner = index_page;
     static constexpr bool kHideKidoz = true;
 
+    static constexpr float kScrollMaxWidth = 1024;  // wider screens show the kitchen's left end, still
+    static constexpr float kFrameDelay = 0.1f;       // of the oven's and the door's animations
+
     static kitchen_main* sharedkitchen_main() { return liveInstance(); }
+
+    void callbackClose(engine::Ref* sender) override;
+    void callbackBook(engine::Ref* sender);
+    void callbackMove(engine::Ref* sender);
+    void callbackMoveOut(engine::Ref* sender);
+    void callbackMiniGame1(engine::Ref* sender);
+    void callbackMiniGame2(engine::Ref* sender);
+    void callbackMiniGame3(engine::Ref* sender);
+    void callbackMiniGame4(engine::Ref* sender);
+    void callbackMiniGame5(engine::Ref* sender);
+    void callbackMiniGame6(engine::Ref* sender);
+
+    void scrollViewDidScroll(engine::ScrollView* view) override {}
+    void scrollViewDidZoom(engine::ScrollView* view) override {}
+
+    // The same frames played backwards, at the same pace.
+    static engine::Animate* reversed(engine::Animate* animate);
+
+    // Not owned: nodes of the scene graph.
+    kitchen_chef* chef = nullptr;
+    kitchen_suchef* suchef = nullptr;
+    engine::ScrollView* scrollView = nullptr;
+    engine::Layer* kitchenLayer = nullptr;
+    kitchen_oven* oven = nullptr;
+    kitchen_door* door = nullptr;
+    // Held from createBG until the scene leaves the stage.
+    engine::Animate* ovenAnimation = nullptr;
+    engine::Animate* doorAnimation = nullptr;
 
 protected:
     void createBG() override;
+    bool setup() override;
+    void releaseRetained() override;
 
 private:
     friend class SceneLayer<kitchen_main>;
     kitchen_main() = default;
+    // A menu of its own holding one image item (the picture for both states).
+    engine::Menu* addControl(engine::Node* parent, const char* picture, const engine::Vec2& pos, int z,
+                             void (kitchen_main::*handler)(engine::Ref*));
+    static engine::Animate* frameAnimation(const char* format, int frames);
+    // False, and nothing else, while the album is open; else the click.
+    static bool answer();
+    static void go(engine::Scene* loader);
 };

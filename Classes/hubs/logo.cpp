@@ -1,17 +1,45 @@
 #include "hubs/logo.h"
 
+#include <cstdio>
+
 #include "engine/actions/Action.h"
 #include "engine/director/Director.h"
+#include "engine/lwf/LWFNode.h"
+#include "engine/storage/UserDefault.h"
 #include "frame/LoadingScene.h"
+#include "frame/Management.h"
 #include "hubs/intro.h"
+
+void logo::beforeMusic() {
+    Management::sharedManagement()->sendAnalysisEventAndroidStart();
+
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    if (!store->getBoolForKey("firstSetting")) {
+        engine::log("firstsetting");
+        char key[32];
+        for (int d = 1; d <= 7; ++d) {
+            snprintf(key, sizeof key, "mission_%d.mp3", d);
+            store->setIntegerForKey(key, 0);
+        }
+        Management::sharedManagement()->sendAnalysisEvent(100);
+        store->setBoolForKey("firstSetting", true);
+        store->flush();
+    }
+}
 
 void logo::createBG() {
     addChild(engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), size.width, size.height), 0);
+    movie = engine::LWFNode::create("lwf/dromblefix_logo_line/dromblefix_logo_line.lwf");
+    movie->setPosition(size.width / 2 - 700, 768);
+    addChild(movie, 1);
 }
 
 bool logo::setup() {
     runAction(engine::Sequence::create(engine::DelayTime::create(3.5f), engine::CallFunc::create(this, &logo::gotoNext)));
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.2f), engine::CallFunc::create(this, &logo::sayTxt)));
     return true;
 }
 
 void logo::gotoNext() { engine::Director::getInstance()->replaceScene(LoadingSceneBlack<intro>::scene()); }
+
+void logo::sayTxt() { engine::SimpleAudioEngine::getInstance()->playEffect("snd/logo.mp3", false, 1.0f, 0.0f, 1.0f); }

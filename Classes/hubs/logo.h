@@ -1,7 +1,12 @@
 #pragma once
 #include "frame/SceneLayer.h"
 
-// The maker's logo splash: the first scene of every run.
+namespace engine {
+class LWFNode;
+}
+
+// The maker's logo splash: the first scene of every run. It also sends the start-up
+// analytics call and records the first run of the install.
 class logo : public SceneLayer<logo> {
 public:
     static constexpr const char* kName = "logo";
@@ -11,8 +16,13 @@ public:
 
     // Hands over to the title splash.
     void gotoNext();
+    // The logo's sound.
+    void sayTxt();
+
+    engine::LWFNode* movie = nullptr;  // the maker's logo movie, a child of the layer
 
 protected:
+    void beforeMusic() override;
     void createBG() override;
     bool setup() override;
 

@@ -7,6 +7,12 @@
 
 namespace engine {
 
+ActionManager::~ActionManager() { removeAllActions(); }
+
+void ActionManager::removeAllActions() {
+    while (!order_.empty()) dropTarget(order_.front());
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     auto it = targets_.find(target);

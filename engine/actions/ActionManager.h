@@ -11,7 +11,9 @@ class Node;
 // Runs actions by target. A target with actions is retained until they are gone.
 class ActionManager {
 public:
+    ~ActionManager();
     void addAction(Action* action, Node* target, bool paused);
+    void removeAllActions();
     void removeAllActionsFromTarget(Node* target);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);

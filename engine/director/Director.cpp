@@ -37,7 +37,12 @@ void Director::reset() {
     if (!g_director) return;
     Director* d = g_director;
     AutoreleasePool::getInstance()->clear();
-    if (d->next_) { d->next_->release(); d->next_ = nullptr; }
+    if (d->next_) {
+        Scene* n = d->next_;
+        d->next_ = nullptr;
+        n->cleanup();  // its actions hold their targets
+        n->release();
+    }
     if (d->running_) {
         Scene* s = d->running_;
         s->dispatchExitTransitionDidStart();
@@ -51,6 +56,7 @@ void Director::reset() {
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     TextureCache::getInstance()->removeAllTextures();
     if (d->view_) { d->view_->release(); d->view_ = nullptr; }
+    d->actionManager_->removeAllActions();
     AutoreleasePool::getInstance()->clear();
     g_director = nullptr;
     delete d;

@@ -17,6 +17,17 @@ unsigned g_arrival = 0;
 constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
 
+// Runs fn on a snapshot of the children that are still ours when their turn comes;
+// each stays alive for its call even if an earlier call removed it.
+template <typename F>
+static void forEachChild(Node* self, const std::vector<Node*>& children, F fn) {
+    std::vector<Node*> kids = children;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids)
+        if (c->getParent() == self) fn(c);
+    for (Node* c : kids) c->release();
+}
+
 Node::Node() = default;
 
 Node* Node::create() {
@@ -67,7 +78,7 @@ void Node::insertChild(Node* child, int z) {
     child->retain();
     child->localZ_ = z;
     child->arrival_ = ++g_arrival;
-    child->parent_ = this;
+    child->setParent(this);
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,
                                 [](int zz, const Node* n) { return zz < n->localZ_; });
     children_.insert(pos, child);
@@ -85,7 +96,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
-    child->parent_ = nullptr;
+    child->setParent(nullptr);
     child->release();
     (void)index;
 }
@@ -107,12 +118,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Keep every child alive until all have left, so hooks can look at their siblings.
-    std::vector<Node*> old = children_;
-    for (Node* c : old) c->retain();
-    for (Node* c : old) {
-        if (c->parent_ == this) removeChild(c, cleanup);
-    }
-    for (Node* c : old) c->release();
+    forEachChild(this, children_, [this, cleanup](Node* c) { removeChild(c, cleanup); });
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -215,6 +221,12 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& local) const {
 Vec2 Node::convertTouchToNodeSpace(const Touch* t) const { return convertToNodeSpace(t->getLocation()); }
 Vec2 Node::convertTouchToNodeSpaceAR(const Touch* t) const { return convertToNodeSpaceAR(t->getLocation()); }
 
+bool Node::isShownAt(const Vec2& worldPoint) const {
+    for (const Node* p = parent_; p; p = p->parent_)
+        if (!p->showsChildrenAt(worldPoint)) return false;
+    return true;
+}
+
 Rect Node::getBoundingBox() const {
     return rectApplyTransform(Rect(0, 0, contentSize_.width, contentSize_.height), getNodeToParentTransform());
 }
@@ -222,10 +234,7 @@ Rect Node::getBoundingBox() const {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
-    for (Node* c : kids) c->cleanup();
-    for (Node* c : kids) c->release();
+    forEachChild(this, children_, [](Node* c) { c->cleanup(); });
 }
 
 void Node::dispatchEnter() {
@@ -234,11 +243,9 @@ void Node::dispatchEnter() {
     running_ = true;
     resume();
     onEnter();
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
-    for (Node* c : kids)
-        if (c->parent_ == this && running_) c->dispatchEnter();
-    for (Node* c : kids) c->release();
+    forEachChild(this, children_, [this](Node* c) {
+        if (running_) c->dispatchEnter();
+    });
     release();
 }
 
@@ -246,11 +253,9 @@ void Node::dispatchEnterTransitionDidFinish() {
     if (!running_) return;
     retain();
     onEnterTransitionDidFinish();
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
-    for (Node* c : kids)
-        if (c->parent_ == this && c->running_) c->dispatchEnterTransitionDidFinish();
-    for (Node* c : kids) c->release();
+    forEachChild(this, children_, [](Node* c) {
+        if (c->running_) c->dispatchEnterTransitionDidFinish();
+    });
     release();
 }
 
@@ -258,11 +263,9 @@ void Node::dispatchExitTransitionDidStart() {
     if (!running_) return;
     retain();
     onExitTransitionDidStart();
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
-    for (Node* c : kids)
-        if (c->parent_ == this && c->running_) c->dispatchExitTransitionDidStart();
-    for (Node* c : kids) c->release();
+    forEachChild(this, children_, [](Node* c) {
+        if (c->running_) c->dispatchExitTransitionDidStart();
+    });
     release();
 }
 
@@ -270,11 +273,9 @@ void Node::dispatchExit() {
     if (!running_) return;
     retain();
     onExit();
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
-    for (Node* c : kids)
-        if (c->parent_ == this && c->running_) c->dispatchExit();
-    for (Node* c : kids) c->release();
+    forEachChild(this, children_, [](Node* c) {
+        if (c->running_) c->dispatchExit();
+    });
     running_ = false;
     pause();
     release();

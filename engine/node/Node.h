@@ -75,7 +75,11 @@ public:
     void setIgnoreAnchorPointForPosition(bool v) { ignoreAnchor_ = v; }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
     virtual void setContentSize(const Size& s) { contentSize_ = s; }
-    const Size& getContentSize() const { return contentSize_; }
+    virtual const Size& getContentSize() const { return contentSize_; }
+    // False where this node clips its children away (a touch there must not reach them).
+    virtual bool showsChildrenAt(const Vec2& worldPoint) const { return true; }
+    // Whether every ancestor shows its children at the point.
+    bool isShownAt(const Vec2& worldPoint) const;
     virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
     void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
     virtual void setScaleX(float s) { scaleX_ = s; }

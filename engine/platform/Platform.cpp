@@ -1,12 +1,16 @@
 #include "engine/platform/Platform.h"
 
 #include <cxxabi.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <typeinfo>
 
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/ContentManifest.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/base/log.h"
@@ -15,13 +19,53 @@
 #include "engine/director/GLView.h"
 #include "engine/node/Scene.h"
 #include "engine/platform/Application.h"
+#include "engine/image/Image.h"
+#include "engine/platform/Gles2Headless.h"
 #include "engine/platform/InputQueue.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/gl/Gles2Backend.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/text/FreeTypeRasterizer.h"
 
 namespace engine {
 
 namespace {
 Platform* g_platform = nullptr;
+// The GL backend the platform installed; another one (a test's) is left alone.
+RenderBackend* g_ourBackend = nullptr;
+
+// One FreeType rasterizer for the process: fontconfig starts once, and the faces it
+// loaded serve every later run.
+void installFonts() {
+    if (dynamic_cast<FreeTypeRasterizer*>(FontRasterizer::instance())) return;
+    FontRasterizer::setInstance(std::make_unique<FreeTypeRasterizer>());
+}
+
+// The pack's manifest gives missing pictures their sizes. Parsed once per manifest file.
+void installManifestSizes() {
+    static std::string key;
+    static std::shared_ptr<const ContentManifest> cached;
+    const std::string file = FileUtils::getInstance()->fullPathForFilename("manifest.txt");
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        ContentManifest::setSizeHint(nullptr);
+        return;
+    }
+    const std::string k = file + "|" + std::to_string(long(st.st_mtime)) + "|" + std::to_string(long(st.st_size));
+    if (k != key || !cached) {
+        auto m = std::make_shared<ContentManifest>();
+        cached.reset();
+        key.clear();
+        if (!m->load("manifest.txt")) {
+            ContentManifest::setSizeHint(nullptr);
+            return;
+        }
+        cached = std::move(m);
+        key = k;
+    }
+    ContentManifest::setSizeHint(cached);
+}
 
 std::string demangle(const char* name) {
     int status = 0;
@@ -63,10 +107,18 @@ RecordingAudioBackend* Platform::recordingAudio() const {
     return dynamic_cast<RecordingAudioBackend*>(SimpleAudioEngine::backend());
 }
 
-void Platform::init(const PlatformOptions& opts) {
+Platform::Platform() = default;
+
+Platform::~Platform() { tearDownDrawing(); }
+
+bool Platform::init(const PlatformOptions& opts) {
+    tearDownDrawing();
     opts_ = opts;
     records_.clear();
     launched_ = false;
+    background_ = false;
+    drawingError_.clear();
+    installFonts();
     Director* d = Director::getInstance();
     if (!d->getOpenGLView()) {
         // the view is the platform's surface; the game gives it its title at launch
@@ -77,6 +129,7 @@ void Platform::init(const PlatformOptions& opts) {
     Application::setDeviceLanguage(opts.lang);
     if (!opts.contentDir.empty()) FileUtils::getInstance()->setContentRoot(opts.contentDir);
     if (!opts.writableDir.empty()) FileUtils::getInstance()->setWritablePath(opts.writableDir);
+    installManifestSizes();
 
     setLogSink([this](const std::string& line) { record("log", line); });
     setAndroidLogSink([this](int, const std::string& tag, const std::string& text) { record("android", tag + " " + text); });
@@ -87,8 +140,12 @@ void Platform::init(const PlatformOptions& opts) {
                               [this]() { record("store", "flush"); });
     UserDefault::getInstance();
 
-    if (opts.realAudio) SimpleAudioEngine::setBackend(std::make_unique<SdlMixerBackend>());
-    else SimpleAudioEngine::setBackend(nullptr);
+    if (opts.realAudio) {
+        SdlMixerBackend::resolver = [](const std::string& p) { return FileUtils::getInstance()->fullPathForFilename(p); };
+        SimpleAudioEngine::setBackend(std::make_unique<SdlMixerBackend>());
+    } else {
+        SimpleAudioEngine::setBackend(nullptr);
+    }
     SimpleAudioEngine::setObserver([](const char* kind, const std::string& detail) {
         if (Platform* p = Platform::getInstanceIfExists()) p->record(kind, detail);
     });
@@ -101,6 +158,81 @@ void Platform::init(const PlatformOptions& opts) {
 
     d->setSceneObserver([this](Scene* s) { record("scene", sceneName(s)); });
     d->setInputHook([]() { InputQueue::getInstance()->flush(); });
+    return setUpDrawing();
+}
+
+bool Platform::setUpDrawing() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    const int w = std::max(1, int(std::lround(opts_.width))), h = std::max(1, int(std::lround(opts_.height)));
+    std::unique_ptr<RenderBackend> backend;
+    if (opts_.render == RenderMode::Headless) {
+        backend = makeHeadlessGlBackend(w, h);
+        if (!backend) drawingError_ = "no offscreen GLES2 context (EGL)";
+    } else if (opts_.render == RenderMode::Window) {
+        window_ = std::make_unique<SdlWindow>();
+        if (window_->open("", w, h)) {
+            int dw = 0, dh = 0;
+            window_->drawableSize(dw, dh);
+            if (dw > 0 && dh > 0) view->setFrameSize(float(dw), float(dh));
+            window_->hooks.resized = [](int pw, int ph) {
+                if (GLView* v = Director::getInstance()->getOpenGLView()) v->setFrameSize(float(pw), float(ph));
+            };
+            window_->hooks.background = [this]() { toBackground(); };
+            window_->hooks.foreground = [this]() { toForeground(); };
+            auto gl = std::make_unique<Gles2Backend>();
+            if (gl->ok()) backend = std::move(gl);
+            else drawingError_ = "the GLES2 context of the window cannot draw";
+        } else {
+            drawingError_ = window_->error();
+        }
+        if (!backend) window_.reset();
+    } else {
+        return true;
+    }
+    if (!backend) {
+        log("drawing disabled: %s", drawingError_.c_str());
+        return false;
+    }
+    g_ourBackend = backend.get();
+    Renderer::setBackend(std::move(backend));
+    return true;
+}
+
+// GL objects go first, while their context is still there; then the window.
+void Platform::tearDownDrawing() {
+    if (g_ourBackend) {
+        if (window_) window_->makeCurrent();
+        if (Renderer::backend() == g_ourBackend) Renderer::setBackend(nullptr);
+        g_ourBackend = nullptr;
+    }
+    window_.reset();
+}
+
+bool Platform::drawing() const { return g_ourBackend && Renderer::backend() == g_ourBackend; }
+
+bool Platform::saveScreenshot(const std::string& file, std::string& error) {
+    RenderBackend* b = Renderer::backend();
+    if (b->isNull()) {
+        error = "nothing is drawn (no GL backend)";
+        return false;
+    }
+    Image img;
+    if (!b->readPixels(img)) {
+        error = "the frame could not be read";
+        return false;
+    }
+    // A screen has no transparency: the colour shown is the framebuffer's (premultiplied) one.
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
+        const unsigned a = img.rgba[i + 3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c) img.rgba[i + c] = uint8_t((img.rgba[i + c] * a + 127) / 255);
+        img.rgba[i + 3] = 255;
+    }
+    if (!img.savePNG(file)) {
+        error = "cannot write " + file;
+        return false;
+    }
+    return true;
 }
 
 void Platform::launch() {
@@ -111,11 +243,19 @@ void Platform::launch() {
         app->initGLContextAttrs();
         app->applicationDidFinishLaunching();
     }
+    if (window_) {
+        GLView* view = Director::getInstance()->getOpenGLView();
+        window_->setTitle(view ? view->getViewName() : "");
+    }
 }
 
 void Platform::frame() {
-    Director::getInstance()->mainLoop(float(kFrame));
+    Director* d = Director::getInstance();
+    const unsigned drawn = d->getTotalFrames();
+    d->mainLoop(float(kFrame));
     if (afterFrame) afterFrame();
+    // A frame that drew nothing (stopped animation) leaves the last picture up.
+    if (window_ && d->getTotalFrames() != drawn) window_->present();
 }
 
 void Platform::runFor(double seconds) {
@@ -124,10 +264,14 @@ void Platform::runFor(double seconds) {
 }
 
 void Platform::toBackground() {
+    if (background_) return;
+    background_ = true;
     if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
 }
 
 void Platform::toForeground() {
+    if (!background_) return;
+    background_ = false;
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
 
@@ -142,6 +286,7 @@ std::string Platform::runningSceneName() const { return sceneName(Director::getI
 
 void Platform::shutdown() {
     InputQueue::getInstance()->clear();
+    if (g_platform && g_platform->window_) g_platform->window_->makeCurrent();
     Director::reset();
     delete Application::getInstance();
     JniHelper::setBackend(nullptr);
@@ -152,8 +297,12 @@ void Platform::shutdown() {
     setAndroidLogSink(nullptr);
     resetMissingLog();
     AutoreleasePool::getInstance()->clear();
-    delete g_platform;
+    ContentManifest::setSizeHint(nullptr);
+    // A real mixer closes its device now; the font rasterizer stays for the next run.
+    if (g_platform && g_platform->opts_.realAudio) SimpleAudioEngine::setBackend(nullptr);
+    delete g_platform;  // its drawing backend and window with it
     g_platform = nullptr;
+    SdlMixerBackend::resolver = nullptr;
 }
 
 }  // namespace engine

@@ -11,6 +11,11 @@ class DesktopHost;
 class RecordingAudioBackend;
 class Scene;
 class Node;
+class SdlWindow;
+
+// Where the frames are drawn: nowhere (the null backend counts draw calls), an offscreen
+// GLES2 surface of the frame size, or an SDL window with its GLES2 context.
+enum class RenderMode { None, Headless, Window };
 
 // Defined by the game: the native initialisation entry that creates its Application.
 void nativeAppInit();
@@ -30,6 +35,7 @@ struct PlatformOptions {
     std::string contentDir;            // content pack root
     std::string writableDir;           // photos and other written files
     bool realAudio = false;            // SDL_mixer instead of the recording backend
+    RenderMode render = RenderMode::None;
     bool trace = false;                // print records as they happen
     FILE* traceOut = stdout;
 };
@@ -41,15 +47,20 @@ public:
     static constexpr double kFrame = 1.0 / 60.0;
     static Platform* getInstance();
     static Platform* getInstanceIfExists();
-    // Sets up the engine (view, store, audio, bridge, records). Call once per run.
-    void init(const PlatformOptions& opts);
-    // Native entry, GL context attributes, launch step.
+    // Sets up the engine (view, fonts, store, audio, bridge, records, drawing). Call once per
+    // run. False when the drawing asked for could not be had (drawingError() says why): the
+    // run then goes on with the null backend.
+    bool init(const PlatformOptions& opts);
+    // Native entry, GL context attributes, launch step; the window takes the view's name.
     void launch();
+    // One frame of 1/60 s; afterFrame runs before a window shows the new picture.
     void frame();
     void runFor(double seconds);
     double time() const;
+    // Each runs its step only on a change: a second background without a foreground is ignored.
     void toBackground();
     void toForeground();
+    bool inBackground() const { return background_; }
     // Ends the run: scenes and singletons of the engine are dropped.
     static void shutdown();
 
@@ -61,6 +72,14 @@ public:
     const PlatformOptions& options() const { return opts_; }
     void setTrace(bool on) { opts_.trace = on; }
 
+    // The window of RenderMode::Window (nullptr otherwise).
+    SdlWindow* window() const { return window_.get(); }
+    // Whether frames are drawn by GL (headless or in the window).
+    bool drawing() const;
+    const std::string& drawingError() const { return drawingError_; }
+    // Writes the last drawn frame as an opaque PNG; false with a reason when it cannot.
+    bool saveScreenshot(const std::string& file, std::string& error);
+
     // Class name of the running scene's layer ("" when none).
     static std::string sceneName(Scene* scene);
     std::string runningSceneName() const;
@@ -68,11 +87,18 @@ public:
     std::function<void()> afterFrame;
 
 private:
-    Platform() = default;
+    Platform();
+    ~Platform();
+    bool setUpDrawing();
+    void tearDownDrawing();
+
     PlatformOptions opts_;
     std::shared_ptr<DesktopHost> host_;
     std::vector<RunRecord> records_;
     bool launched_ = false;
+    bool background_ = false;
+    std::unique_ptr<SdlWindow> window_;
+    std::string drawingError_;
 };
 
 }  // namespace engine

@@ -217,6 +217,7 @@ void Menu::removeChild(Node* child, bool cleanup) {
 
 MenuItem* Menu::itemForTouch(Touch* touch) {
     Vec2 p = touch->getLocation();
+    if (!isShownAt(p)) return nullptr;  // clipped away, e.g. scrolled out of a scroll view
     const auto& kids = getChildren();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);

@@ -13,6 +13,13 @@ public:
 
     static game1_play_main* sharedgame1_play_main() { return liveInstance(); }
 
+    // The pager's page-changed callback; page0 is the page now shown, counted from 0.
+    void resetNavi(int page0);
+
+    engine::Sprite* pageDots[4] = {nullptr, nullptr, nullptr, nullptr};  // page marks
+    engine::Sprite* categoryTitle = nullptr;  // title of the shelf page just reached
+    int currentPage = 0;                      // 1-based page shown
+
 protected:
     void createBG() override;
 

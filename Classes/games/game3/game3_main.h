@@ -13,6 +13,12 @@ public:
 
     static game3_main* sharedgame3_main() { return liveInstance(); }
 
+    // The pager's page-changed callback; page0 is the page now shown, counted from 0.
+    void resetNavi(int page0);
+
+    engine::Sprite* pageDots[4] = {nullptr, nullptr, nullptr, nullptr};  // page marks
+    int currentPage = 0;  // 1-based page shown
+
 protected:
     void beforeMusic() override;
     void afterMusic() override;

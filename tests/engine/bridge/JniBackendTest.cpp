@@ -126,6 +126,12 @@ protected:
         if (!run(withRelease) && !run(plain)) skipReason_ = "javac (" + javac + ") is not available or failed";
     }
 
+    // The VM stays; its classes are loaded by now, so their folder can go.
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
     void SetUp() override {
         if (!skipReason_.empty() || !vm_) GTEST_SKIP() << (skipReason_.empty() ? "no VM" : skipReason_);
         engine::setLogSink([this](const std::string& l) { logs_.push_back(l); });

@@ -1,0 +1,76 @@
+#include "frame/ActivityIndicator.h"
+
+#include <cstdio>
+
+#include "engine/actions/Action.h"
+#include "engine/director/Director.h"
+#include "engine/node/Sprite.h"
+#include "engine/texture/SpriteFrame.h"
+
+using namespace engine;
+
+ActivityIndicator* ActivityIndicator::create() {
+    auto* a = new ActivityIndicator();
+    if (a->init()) {
+        a->autorelease();
+        return a;
+    }
+    delete a;
+    return nullptr;
+}
+
+ActivityIndicator::~ActivityIndicator() {
+    for (SpriteFrame* f : frames) f->release();
+}
+
+bool ActivityIndicator::init() {
+    if (!Node::init()) return false;
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->addSpriteFramesWithFile("activityindicator.plist");
+    char name[40];
+    for (int i = 1; i <= kFrames; ++i) {
+        snprintf(name, sizeof name, "activityindicator_%d.gif", i);
+        SpriteFrame* f = cache->getSpriteFrameByName(name);
+        if (!f) return false;
+        f->retain();
+        frames.push_back(f);
+    }
+    Sprite* s = Sprite::createWithSpriteFrame(frames.front());
+    if (!s) return false;
+    spinner = s;
+    Size win = Director::getInstance()->getWinSize();
+    spinner->setPosition(win.width / 2, win.height / 2 - 100);
+    addChild(spinner);
+    animating = false;
+    hidesWhenStopped = true;
+    // our engine's addChild does not go through setParent: a stopped indicator starts hidden
+    updateVisibility();
+    return true;
+}
+
+void ActivityIndicator::setPosition(const Vec2& p) {
+    if (spinner) spinner->setPosition(p);
+}
+
+void ActivityIndicator::setParent(Node* parent) {
+    Node::setParent(parent);
+    if (parent) updateVisibility();
+}
+
+void ActivityIndicator::startAnimating() {
+    if (animating || !spinner) return;
+    animating = true;
+    spinner->setVisible(true);
+    spinner->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrames(frames, kFrameDelay))));
+}
+
+void ActivityIndicator::stopAnimating() {
+    if (!animating) return;
+    animating = false;
+    if (spinner) spinner->stopAllActions();
+    updateVisibility();
+}
+
+void ActivityIndicator::updateVisibility() {
+    if (spinner && hidesWhenStopped && !animating) spinner->setVisible(false);
+}

@@ -1,0 +1,89 @@
+#include "frame/PopupLayer.h"
+
+#include "engine/actions/Action.h"
+#include "engine/director/Director.h"
+#include "engine/ui/Menu.h"
+
+using namespace engine;
+
+bool PopupLayer::initPopup(bool swallowAll) {
+    if (!Layer::init()) return false;
+    Director* director = Director::getInstance();
+    scene_ = director->getRunningScene();
+    if (!scene_) return false;  // nowhere to show it
+    if (swallowAll) {
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [this](Touch* t, Event* e) { return onPopupTouchBegan(t, e); };
+        listener->onTouchMoved = [this](Touch* t, Event* e) { onPopupTouchMoved(t, e); };
+        listener->onTouchEnded = [this](Touch* t, Event* e) { onPopupTouchEnded(t, e); };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    }
+    ownsSelf_ = true;
+    return true;
+}
+
+void PopupLayer::show() {
+    if (shown_ || dismissed_) return;
+    // the scene kept at create() may have gone in the meantime; never touch it then
+    if (scene_ != Director::getInstance()->getRunningScene()) {
+        dismissed_ = true;
+        dropSelfReference();
+        return;
+    }
+    shown_ = true;
+    scene_->addChild(this, kPopupZOrder);
+}
+
+void PopupLayer::dismiss() {
+    if (dismissed_) return;
+    dismissed_ = true;
+    // The caller may be one of our own handlers (a menu item, our listener, an action):
+    // keep the popup and its direct children alive until the end of the frame.
+    for (Node* child : getChildren()) {
+        child->retain();
+        child->autorelease();
+    }
+    removeAllChildrenWithCleanup(true);
+    removeFromParentAndCleanup(true);
+    shown_ = false;
+    dropSelfReference();
+}
+
+void PopupLayer::onExit() {
+    Layer::onExit();
+    shown_ = false;
+    // Our scene is going (or someone took us off it): nobody can dismiss us any more.
+    dropSelfReference();
+}
+
+void PopupLayer::dropSelfReference() {
+    if (!ownsSelf_) return;
+    ownsSelf_ = false;
+    autorelease();
+}
+
+LayerColor* PopupLayer::addVeil(const Color4B& c) {
+    Size win = Director::getInstance()->getWinSize();
+    LayerColor* veil = LayerColor::create(c, win.width, win.height);
+    addChild(veil);
+    return veil;
+}
+
+Menu* PopupLayer::addButton(Node* parent, MenuItem* item, const Vec2& pos, int z) {
+    Menu* menu = Menu::create(item, nullptr);
+    menu->setGlobalZOrder(kButtonGlobalZOrder);
+    menu->setPosition(pos);
+    parent->addChild(menu, z);
+    return menu;
+}
+
+void PopupLayer::popIn(Node* panel, float d) {
+    panel->setScale(0.5f);
+    panel->setOpacity(0);
+    panel->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(d, 1.0f)), FadeIn::create(d)));
+}
+
+void PopupLayer::dropIn(Node* panel, const Vec2& rest) {
+    panel->runAction(EaseBounceOut::create(MoveTo::create(0.8f, rest)));
+}

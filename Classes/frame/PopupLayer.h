@@ -1,0 +1,51 @@
+#pragma once
+#include "engine/event/Event.h"
+#include "engine/node/Layer.h"
+#include "engine/node/Scene.h"
+
+namespace engine {
+class Menu;
+class MenuItem;
+}  // namespace engine
+
+// A self-owning modal layer: create() keeps the running scene and holds its own reference;
+// show() adds it on top of that scene at z 2147483647; dismiss() removes it and drops the reference.
+class PopupLayer : public engine::Layer {
+public:
+    static constexpr int kPopupZOrder = 2147483647;
+    static constexpr float kButtonGlobalZOrder = 2147483648.0f;  // popup buttons draw over everything
+
+    virtual void show();     // subclasses build their content, then call PopupLayer::show()
+    virtual void dismiss();  // safe inside the popup's own handlers: the object lives to the end of the frame
+    bool isShown() const { return shown_; }
+
+protected:
+    PopupLayer() = default;
+    // Layer init, remember the running scene, register a one-by-one listener that claims every touch
+    // (swallowing) and forwards to the virtual handlers below when swallowAll; otherwise no listener.
+    // Fails when no scene is running.
+    bool initPopup(bool swallowAll = true);
+    virtual bool onPopupTouchBegan(engine::Touch*, engine::Event*) { return true; }
+    virtual void onPopupTouchMoved(engine::Touch*, engine::Event*) {}
+    virtual void onPopupTouchEnded(engine::Touch*, engine::Event*) {}
+    engine::LayerColor* addVeil(const engine::Color4B& c);  // full window colour layer child
+    void onExit() override;  // a popup still shown when its scene goes is released with it
+
+    // Overrides of dismiss() run their own first steps only when this is false.
+    bool isDismissed() const { return dismissed_; }
+
+    // The item in a menu of its own, drawn over everything, at pos on parent.
+    static engine::Menu* addButton(engine::Node* parent, engine::MenuItem* item, const engine::Vec2& pos, int z = 0);
+    // From scale 0.5 and opacity 0 to full size with a back-out, fading in, over d.
+    static void popIn(engine::Node* panel, float d = 0.3f);
+    // From where it stands to rest over 0.8 s with a bounce-out.
+    static void dropIn(engine::Node* panel, const engine::Vec2& rest);
+
+    engine::Scene* scene_ = nullptr;  // the running scene at create(); not retained
+
+private:
+    void dropSelfReference();
+    bool shown_ = false;
+    bool dismissed_ = false;
+    bool ownsSelf_ = false;  // the reference taken at create(), handed to the pool by dismiss() or onExit()
+};

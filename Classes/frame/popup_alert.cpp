@@ -1,0 +1,77 @@
+#include "frame/popup_alert.h"
+
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/log.h"
+#include "engine/director/Director.h"
+#include "engine/node/Sprite.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Menu.h"
+
+using namespace engine;
+
+namespace {
+const Color4B kBrown(77, 54, 9, 255);
+}
+
+popup_alert* popup_alert::create() {
+    auto* p = new popup_alert();
+    if (p->init()) return p;
+    delete p;
+    return nullptr;
+}
+
+popup_alert::~popup_alert() {
+    safeRelease(okItem);
+    log("popup_alert::~popup_alert()");
+}
+
+bool popup_alert::init() {
+    index = 0;
+    hasMessage = false;
+    message.clear();
+    okItem = MenuItemImage::create("img/popup/btn_green_big.png", "img/popup/btn_green_big.png", this,
+                                   &popup_alert::popup_alert_onClickOk);
+    if (!okItem) return false;
+    okItem->retain();
+    return initPopup(true);
+}
+
+void popup_alert::setMesasge(const std::string& text) {
+    message = text;
+    hasMessage = true;
+}
+
+void popup_alert::show() {
+    if (isShown() || isDismissed() || !okItem) return;
+    Size win = Director::getInstance()->getWinSize();
+    addVeil(Color4B(0, 0, 0, 100));
+    panel = Sprite::create("img/popup/popup_big.png");
+    if (panel) {
+        panel->setPosition(win.width / 2, win.height / 2);
+        addChild(panel);
+        Size ps = panel->getContentSize();
+        if (hasMessage) {
+            messageLabel = Label::createWithSystemFont(message, "Arial", 30, Size(ps.width - 100, ps.height - 100),
+                                                       TextHAlign::CENTER, TextVAlign::CENTER);
+            messageLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+            messageLabel->setPosition(ps.width / 2, ps.height / 2);
+            messageLabel->setTextColor(kBrown);
+            panel->addChild(messageLabel);
+        }
+        Label* ok = Label::createWithSystemFont("확인", "Arial", 30);
+        ok->setAnchorPoint(Vec2(0.5f, 0.5f));
+        Size is = okItem->getContentSize();
+        ok->setPosition(is.width / 2, is.height / 2);
+        ok->setTextColor(kBrown);
+        okItem->addChild(ok);
+        addButton(panel, okItem, Vec2(ps.width / 2, 60));
+        popIn(panel, 0.3f);
+    }
+    safeRelease(okItem);
+    PopupLayer::show();
+}
+
+void popup_alert::popup_alert_onClickOk(Ref*) {
+    SimpleAudioEngine::getInstance()->playEffect("snd/sfx/pop_small.mp3");
+    dismiss();
+}

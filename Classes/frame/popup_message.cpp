@@ -1,0 +1,92 @@
+#include "frame/popup_message.h"
+
+#include "engine/base/log.h"
+#include "engine/director/Director.h"
+#include "engine/node/Sprite.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Menu.h"
+
+using namespace engine;
+
+popup_message* popup_message::create() {
+    auto* p = new popup_message();
+    if (p->init()) return p;
+    delete p;
+    return nullptr;
+}
+
+popup_message::~popup_message() {
+    safeRelease(okItem);
+    safeRelease(noItem);
+    log("popup_message::~popup_message()");
+}
+
+bool popup_message::init() {
+    index = 0;
+    hasMessage = false;
+    message.clear();
+    int lang = UserDefault::getInstance()->getIntegerForKey("language");
+    char okN[64], okS[64], noN[64], noS[64];
+    if (lang == 2) {
+        snprintf(okN, sizeof okN, "img/popup/popup_bt_ok01_2.png");
+        snprintf(okS, sizeof okS, "img/popup/popup_bt_ok01_2.png");
+        snprintf(noN, sizeof noN, "img/popup/popup_bt_no01_2.png");
+        snprintf(noS, sizeof noS, "img/popup/popup_bt_no01_2.png");
+    } else {
+        int v = lang == 1 ? 1 : 0;
+        snprintf(okN, sizeof okN, "img/popup/popup_bt_ok01_%d.png", v);
+        snprintf(okS, sizeof okS, "img/popup/popup_bt_ok02_%d.png", v);
+        snprintf(noN, sizeof noN, "img/popup/popup_bt_no01_%d.png", v);
+        snprintf(noS, sizeof noS, "img/popup/popup_bt_no02_%d.png", v);
+    }
+    okItem = MenuItemImage::create(okN, okS, this, &popup_message::popup_message_onClickOk);
+    noItem = MenuItemImage::create(noN, noS, this, &popup_message::popup_message_onClickCancel);
+    if (!okItem || !noItem) {
+        okItem = noItem = nullptr;
+        return false;
+    }
+    okItem->retain();
+    noItem->retain();
+    return initPopup(true);
+}
+
+void popup_message::setMesasge(const std::string& text) {
+    message = text;
+    hasMessage = true;
+}
+
+void popup_message::show() {
+    if (isShown() || isDismissed() || !okItem) return;
+    Size win = Director::getInstance()->getWinSize();
+    addVeil(Color4B(0, 0, 0, 150));
+    panel = Sprite::create("img/popup/popup_bg.png");
+    if (panel) {
+        panel->setPosition(win.width / 2, win.height / 2);
+        addChild(panel);
+        Size ps = panel->getContentSize();
+        if (hasMessage) {
+            messageLabel = Label::createWithSystemFont(message, "fonts/HYKANB.TTF", 35,
+                                                       Size(ps.width - 100, ps.height - 100), TextHAlign::CENTER,
+                                                       TextVAlign::CENTER);
+            messageLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+            messageLabel->setPosition(ps.width / 2, ps.height / 2 + 50);
+            messageLabel->setTextColor(Color4B(102, 102, 102, 255));
+            panel->addChild(messageLabel);
+        }
+        addButton(panel, okItem, Vec2(ps.width / 2 - 150, 80));
+        addButton(panel, noItem, Vec2(ps.width / 2 + 150, 80));
+        popIn(panel, 0.3f);
+    }
+    safeRelease(okItem);
+    safeRelease(noItem);
+    PopupLayer::show();
+}
+
+void popup_message::popup_message_onClickOk(Ref*) {
+    if (delegate) delegate->popup_message_onClickOk(this, index);
+}
+
+void popup_message::popup_message_onClickCancel(Ref*) {
+    if (delegate) delegate->popup_message_onClickCancel(this, index);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/base/types.h"
+#include "frame/PopupLayer.h"
+
+namespace engine {
+class LWFNode;
+class Sprite;
+}  // namespace engine
+
+// The reward of a won game: 3 coins into "money", the board, the pig, three coin pops and
+// seven star bursts. It stays until its scene is replaced.
+class popup_result : public PopupLayer {
+public:
+    static constexpr int kBursts = 7;
+
+    static popup_result* create();
+    ~popup_result() override;
+
+    void show() override;
+    void playSound();
+    void playParticle();
+
+    engine::Size size;
+
+protected:
+    popup_result() = default;
+    bool init() override;
+
+private:
+    engine::LWFNode* pigMovie = nullptr;
+    engine::Sprite* panel = nullptr;
+    engine::Sprite* coins[3] = {nullptr, nullptr, nullptr};
+    int burstCount = 0;
+};

@@ -1,0 +1,68 @@
+#include "frame/popup_timer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "engine/actions/Action.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/log.h"
+#include "engine/director/Director.h"
+#include "engine/node/Sprite.h"
+#include "engine/particles/ParticleSystem.h"
+#include "frame/Random.h"
+
+using namespace engine;
+
+popup_timer* popup_timer::create() {
+    auto* p = new popup_timer();
+    if (p->init()) return p;
+    delete p;
+    return nullptr;
+}
+
+popup_timer::~popup_timer() { log("popup_timer::~popup_timer()"); }
+
+bool popup_timer::init() {
+    index = 0;
+    return initPopup(true);
+}
+
+void popup_timer::show() {
+    if (isShown() || isDismissed()) return;
+    size = Director::getInstance()->getWinSize();
+    burstCount = 0;
+    panel = Sprite::create("img/btn/tesk_popup_bg.png");
+    if (panel) {
+        panel->setPosition(size.width / 2, size.height + 500);
+        addChild(panel, 0);
+        Size ps = panel->getContentSize();
+        picture = Sprite::create("img/btn/03.png");
+        if (picture) {
+            picture->setPosition(ps.width / 2, ps.height / 2);
+            panel->addChild(picture, 1);
+        }
+        dropIn(panel, Vec2(size.width / 2, size.height / 2));
+    }
+    SimpleAudioEngine::getInstance()->playEffect("snd/sfx/children.mp3");
+    PopupLayer::show();
+    if (isShown())
+        runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create(this, &popup_timer::playParticle)));
+}
+
+void popup_timer::playParticle() {
+    ++burstCount;
+    std::mt19937 twister = makeTwister();
+    int x = std::uniform_int_distribution<int>(100, int(size.width))(twister);
+    int y = std::uniform_int_distribution<int>(int(size.height / 2 + 100), int(size.height))(twister);
+    if (burstCount < kBursts)
+        runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create(this, &popup_timer::playParticle)));
+    if (ParticleSystemQuad* stars = ParticleSystemQuad::create("particle/star_par.plist")) {
+        stars->setAutoRemoveOnFinish(true);
+        stars->setPosition(Vec2(float(x), float(y)));
+        addChild(stars, 10);
+    }
+    char sound[40];
+    snprintf(sound, sizeof sound, "snd/sfx/fire_%d.mp3", int(lrand48() % 2) + 1);
+    SimpleAudioEngine::getInstance()->playEffect(sound);
+}

@@ -1,0 +1,49 @@
+#include "frame/tarvo_detail.h"
+
+#include "engine/actions/Action.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/log.h"
+#include "engine/director/Director.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/Menu.h"
+#include "frame/Management.h"
+
+using namespace engine;
+
+tarvo_detail* tarvo_detail::create() {
+    auto* p = new tarvo_detail();
+    if (p->init()) return p;
+    delete p;
+    return nullptr;
+}
+
+tarvo_detail::~tarvo_detail() { log("tarvo_detail::~tarvo_detail()"); }
+
+bool tarvo_detail::init() { return initPopup(true); }
+
+void tarvo_detail::show() {
+    if (isShown() || isDismissed()) return;
+    Size win = Director::getInstance()->getWinSize();
+    float W = win.width, H = win.height;
+    addVeil(Color4B(0, 0, 0, 100));
+    panel = Sprite::create(UserDefault::getInstance()->getIntegerForKey("language") == 1
+                               ? "img/moreapps/1500x768_1.png"
+                               : "img/moreapps/1500x768_0.png");
+    panel->setPosition(W / 2, H + 768);
+    addChild(panel, 10);
+    MenuItemImage* close = MenuItemImage::create("img/moreapps/x.png", "img/moreapps/x.png",
+                                                 [this](Ref* s) { tarvo_detail_onClose(s); });
+    Menu* menu = Menu::create(close, nullptr);
+    menu->setPosition(W - 60, H - 60);
+    addChild(menu, 12);
+    panel->runAction(EaseBounceOut::create(MoveTo::create(0.8f, Vec2(W / 2, H / 2))));
+    PopupLayer::show();
+}
+
+// Any touch the close button does not take opens the store page; the page stays.
+void tarvo_detail::onPopupTouchEnded(Touch*, Event*) { Management::sharedManagement()->openTarvo(); }
+
+void tarvo_detail::tarvo_detail_onClose(Ref*) {
+    SimpleAudioEngine::getInstance()->playEffect(kClick, false, 1.0f, 0.0f, 1.0f);
+    dismiss();
+}

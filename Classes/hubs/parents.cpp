@@ -1,0 +1,181 @@
+#include "hubs/parents.h"
+
+#include <cstdio>
+
+#include "engine/actions/Action.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/log.h"
+#include "engine/director/Director.h"
+#include "engine/node/Sprite.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/texture/TextureCache.h"
+#include "engine/ui/Menu.h"
+#include "frame/Management.h"
+#include "hubs/index_page.h"
+
+using namespace engine;
+
+namespace {
+
+void click() { SimpleAudioEngine::getInstance()->playEffect("snd/sfx/pop_small.mp3"); }
+
+// One image item (same picture both states) in a menu of its own.
+MenuItem* addButton(Node* parent, const char* picture, const Vec2& at, int z, const MenuCallback& cb) {
+    MenuItemImage* item = MenuItemImage::create(picture, picture, cb);
+    Menu* menu = Menu::create(item, nullptr);
+    menu->setPosition(at);
+    parent->addChild(menu, z);
+    return item;
+}
+
+}  // namespace
+
+parents* parents::create() {
+    parents* p = new parents();
+    if (p->init()) {
+        p->autorelease();
+        return p;
+    }
+    delete p;
+    return nullptr;
+}
+
+parents::~parents() { log("parents::~parents()"); }
+
+bool parents::init() {
+    if (!Layer::init()) return false;
+    visibleSize = Director::getInstance()->getVisibleSize();
+    const float W = visibleSize.width, H = visibleSize.height;
+
+    Sprite* logoPicture = Sprite::create("img/logo/logo.png");
+    logoPicture->setPosition(W / 2, H / 2);
+    addChild(logoPicture, 0);
+
+    addButton(this, "img/parents/btn_x.png", Vec2(50, H - 50), 12, [this](Ref* s) { callbackClose(s); });
+
+    Sprite* bg = Sprite::create("img/parents/kelm_parents_gb.png");
+    bg->setPosition(W / 2, H / 2);
+    addChild(bg, 0);
+
+    createScroll();
+    return true;
+}
+
+void parents::createScroll() {
+    const float W = visibleSize.width;
+
+    content = Layer::create();
+    content->setContentSize(Size(W, kViewHeight));
+    content->setAnchorPoint(Vec2(0, 0));
+
+    // The content layer is the container from the start: the scrolled size is the
+    // container's, so setting it on a placeholder container would be lost.
+    scroll = ScrollView::create(Size(W, kViewHeight), content);
+    scroll->setContentSize(Size(content->getContentSize().width, kContentHeight));
+    scroll->setContentOffset(Vec2(0, -2400), false);
+    scroll->setDelegate(this);
+    scroll->setBounceable(true);
+    scroll->setAnchorPoint(Vec2(0, 0));
+    scroll->setPosition(0, 0);
+    scroll->setClippingToBounds(true);
+    scroll->setContainer(content);
+    scroll->setDirection(ScrollView::Direction::VERTICAL);
+    addChild(scroll, 1);
+
+    UserDefault* store = UserDefault::getInstance();
+    const bool china = store->getBoolForKey("ChinaMarket");
+    char page1[64], page2[64];
+    if (china) {
+        int n = store->getIntegerForKey("Chinalanguage");
+        snprintf(page1, sizeof page1, "img/parents/kelm_parents1_%d_c.png", n);
+        snprintf(page2, sizeof page2, "img/parents/kelm_parents2_%d_c.png", n);
+    } else {
+        int n = store->getIntegerForKey("language");
+        snprintf(page1, sizeof page1, "img/parents/kelm_parents1_%d.png", n);
+        snprintf(page2, sizeof page2, "img/parents/kelm_parents2_%d.png", n);
+    }
+    Sprite* p1 = Sprite::create(page1);
+    p1->setPosition(W / 2, 2020);
+    content->addChild(p1, 1);
+    Sprite* p2 = Sprite::create(page2);
+    p2->setPosition(W / 2, 740);
+    content->addChild(p2, 1);
+
+    scroll->setContentOffset(Vec2(0, -2400), false);
+
+    reviewItem = addButton(content, "img/parents/banner02.png", Vec2(W / 2, 90), 12,
+                           [this](Ref* s) { callbackReview(s); });
+    appItem = addButton(content, "img/parents/banner01.png", Vec2(W / 2, 245), 12, [this](Ref* s) { callbackapp(s); });
+    addButton(content, "img/parents/parents_bt_facebook.png", Vec2(W / 2 - 80, 380), 12,
+              [this](Ref* s) { callbackface(s); });
+    addButton(content, "img/parents/parents_bt_home.png", Vec2(W / 2 + 80, 380), 12,
+              [this](Ref* s) { callbackhome(s); });
+
+    if (china) {
+        reviewItem->setVisible(false);
+        appItem->setVisible(false);
+    }
+}
+
+void parents::removeScroll() {
+    if (!scroll) return;
+    scroll->removeFromParentAndCleanup(true);
+    scroll = nullptr;
+    content = nullptr;
+    reviewItem = appItem = nullptr;
+}
+
+void parents::onEnter() {
+    Layer::onEnter();
+    auto* touches = EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
+    touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
+    touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+}
+
+void parents::onExit() {
+    unscheduleAllCallbacks();
+    removeAllChildrenWithCleanup(true);
+    scroll = nullptr;
+    content = nullptr;
+    reviewItem = appItem = nullptr;
+    Director::getInstance()->getTextureCache()->removeUnusedTextures();
+}
+
+bool parents::linksLive() {
+    index_page* menu = index_page::sharedindex_page();
+    return menu && menu->isParentsOpen;
+}
+
+void parents::callbackClose(Ref*) {
+    Management::sharedManagement()->isPopupOpen = false;
+    click();
+    runAction(MoveTo::create(0.15f, Vec2(0, visibleSize.height)));
+    if (index_page* menu = index_page::sharedindex_page()) menu->isParentsOpen = false;
+    if (scroll) scroll->setContentOffset(Vec2(0, -2370), false);
+}
+
+void parents::callbackReview(Ref*) {
+    if (!linksLive()) return;
+    click();
+    Management::sharedManagement()->openReview();
+}
+
+void parents::callbackapp(Ref*) {
+    if (!linksLive()) return;
+    click();
+    Management::sharedManagement()->openCompanyApp();
+}
+
+void parents::callbackface(Ref*) {
+    if (!linksLive()) return;
+    click();
+    Management::sharedManagement()->openCompanyFace();
+}
+
+void parents::callbackhome(Ref*) {
+    if (!linksLive()) return;
+    click();
+    Management::sharedManagement()->openCompanyHome();
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Script.h"
+
+// Plays a script into the running game: input and lifecycle steps before the frame they
+// are due in, screenshots of that frame once it is drawn.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(const std::vector<ScriptStep>& steps) : steps_(steps) {}
+    // Feeds the steps due at `now` (game time before the frame); false once one asks to quit.
+    bool apply(double now);
+    // Writes the screenshots due this frame; call after drawing, before the picture is shown.
+    void takeScreenshots();
+    int failedScreenshots() const { return failed_; }
+    static bool hasScreenshots(const std::vector<ScriptStep>& steps);
+
+private:
+    const std::vector<ScriptStep>& steps_;
+    size_t next_ = 0;
+    std::vector<std::string> due_;
+    int failed_ = 0;
+};

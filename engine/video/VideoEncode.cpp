@@ -1,0 +1,192 @@
+#include "engine/video/VideoEncode.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/image/Image.h"
+
+namespace engine {
+
+namespace {
+
+bool endsWith(const std::string& s, const char* tail) {
+    const std::string t(tail);
+    if (s.size() < t.size()) return false;
+    std::string end = s.substr(s.size() - t.size());
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return end == t;
+}
+
+// RGB picture of frame i.
+void paintFrame(std::vector<uint8_t>& rgb, int w, int h, int i, int frames) {
+    const uint8_t g = uint8_t(testVideoGreyLevel(i, frames));
+    for (size_t p = 0; p < rgb.size(); ++p) rgb[p] = g;
+    const int barW = std::max(2, w / 8);
+    const int x0 = frames > 1 ? (w - barW) * i / (frames - 1) : 0;
+    for (int y = h / 3; y < 2 * h / 3; ++y) {
+        for (int x = x0; x < std::min(w, x0 + barW); ++x) {
+            uint8_t* px = &rgb[(size_t(y) * w + x) * 3];
+            px[0] = 240; px[1] = 140; px[2] = 20;
+        }
+    }
+}
+
+// Sends frame (or nullptr to drain) and writes every packet the encoder gives back.
+bool encode(AVCodecContext* ctx, AVFrame* frame, AVFormatContext* oc, AVStream* st, AVPacket* pkt) {
+    if (avcodec_send_frame(ctx, frame) < 0) return false;
+    for (;;) {
+        int r = avcodec_receive_packet(ctx, pkt);
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+        if (r < 0) return false;
+        av_packet_rescale_ts(pkt, ctx->time_base, st->time_base);
+        pkt->stream_index = st->index;
+        r = av_interleaved_write_frame(oc, pkt);  // takes the packet's data
+        if (r < 0) return false;
+    }
+}
+
+}  // namespace
+
+int testVideoGreyLevel(int frame, int frames) {
+    if (frames <= 1) return 128;
+    return 24 + 208 * std::max(0, std::min(frame, frames - 1)) / (frames - 1);
+}
+
+bool writeTestVideo(const std::string& path, int width, int height, int frames, int fps) {
+    if (path.empty() || width < 16 || height < 16 || (width & 1) || (height & 1) || frames <= 0 || fps <= 0)
+        return false;
+    const bool mpeg1 = endsWith(path, ".mpg") || endsWith(path, ".mpeg");
+
+    AVFormatContext* oc = nullptr;
+    AVCodecContext* ctx = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* pkt = nullptr;
+    SwsContext* sws = nullptr;
+    bool headerWritten = false;
+    bool ok = false;
+
+    do {
+        if (avformat_alloc_output_context2(&oc, nullptr, nullptr, path.c_str()) < 0 || !oc) break;
+        const AVCodec* codec = avcodec_find_encoder(mpeg1 ? AV_CODEC_ID_MPEG1VIDEO : AV_CODEC_ID_MPEG4);
+        if (!codec) break;
+        AVStream* st = avformat_new_stream(oc, nullptr);
+        if (!st) break;
+        ctx = avcodec_alloc_context3(codec);
+        if (!ctx) break;
+        ctx->width = width;
+        ctx->height = height;
+        ctx->time_base = AVRational{1, fps};
+        ctx->framerate = AVRational{fps, 1};
+        ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+        ctx->gop_size = 8;
+        ctx->max_b_frames = 0;
+        ctx->bit_rate = int64_t(width) * height * fps * 4;  // generous: flat colours stay exact
+        ctx->thread_count = 1;
+        if (oc->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(ctx, codec, nullptr) < 0) break;
+        if (avcodec_parameters_from_context(st->codecpar, ctx) < 0) break;
+        st->time_base = ctx->time_base;
+        if (!(oc->oformat->flags & AVFMT_NOFILE) && avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) break;
+        if (avformat_write_header(oc, nullptr) < 0) break;
+        headerWritten = true;
+
+        frame = av_frame_alloc();
+        pkt = av_packet_alloc();
+        if (!frame || !pkt) break;
+        frame->format = ctx->pix_fmt;
+        frame->width = width;
+        frame->height = height;
+        if (av_frame_get_buffer(frame, 0) < 0) break;
+        sws = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+                             nullptr, nullptr, nullptr);
+        if (!sws) break;
+
+        std::vector<uint8_t> rgb(size_t(width) * height * 3);
+        bool failed = false;
+        for (int i = 0; i < frames && !failed; ++i) {
+            if (av_frame_make_writable(frame) < 0) { failed = true; break; }
+            paintFrame(rgb, width, height, i, frames);
+            const uint8_t* src[1] = {rgb.data()};
+            const int srcStride[1] = {width * 3};
+            sws_scale(sws, src, srcStride, 0, height, frame->data, frame->linesize);
+            frame->pts = i;
+            failed = !encode(ctx, frame, oc, st, pkt);
+        }
+        if (failed || !encode(ctx, nullptr, oc, st, pkt)) break;
+        if (av_write_trailer(oc) < 0) break;
+        headerWritten = false;
+        ok = true;
+    } while (false);
+
+    if (headerWritten) av_write_trailer(oc);
+    sws_freeContext(sws);
+    av_packet_free(&pkt);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    if (oc) {
+        if (oc->pb && !(oc->oformat->flags & AVFMT_NOFILE)) avio_closep(&oc->pb);
+        avformat_free_context(oc);
+    }
+    if (!ok) log("writeTestVideo: cannot write %s", path.c_str());
+    return ok;
+}
+
+bool writeJpegFile(const std::string& path, const Image& picture, int quality) {
+    const int w = picture.width, h = picture.height;
+    if (path.empty() || w <= 0 || h <= 0 || picture.rgba.size() < size_t(w) * h * 4) return false;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+    if (!codec) return false;
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* pkt = av_packet_alloc();
+    SwsContext* sws = nullptr;
+    bool ok = false;
+    do {
+        if (!ctx || !frame || !pkt) break;
+        ctx->width = w;
+        ctx->height = h;
+        ctx->time_base = AVRational{1, 25};
+        ctx->pix_fmt = AV_PIX_FMT_YUVJ420P;  // full-range, as JPEG files are
+        ctx->color_range = AVCOL_RANGE_JPEG;
+        ctx->flags |= AV_CODEC_FLAG_QSCALE;
+        const int q = 2 + (100 - std::max(1, std::min(100, quality))) * 29 / 99;
+        ctx->global_quality = FF_QP2LAMBDA * q;
+        ctx->thread_count = 1;
+        if (avcodec_open2(ctx, codec, nullptr) < 0) break;
+        frame->format = ctx->pix_fmt;
+        frame->width = w;
+        frame->height = h;
+        frame->quality = ctx->global_quality;
+        frame->pts = 0;
+        if (av_frame_get_buffer(frame, 0) < 0) break;
+        sws = sws_getContext(w, h, AV_PIX_FMT_RGBA, w, h, AV_PIX_FMT_YUVJ420P, SWS_BICUBIC, nullptr, nullptr,
+                             nullptr);
+        if (!sws) break;
+        const uint8_t* src[1] = {picture.rgba.data()};
+        const int srcStride[1] = {w * 4};
+        sws_scale(sws, src, srcStride, 0, h, frame->data, frame->linesize);
+        if (avcodec_send_frame(ctx, frame) < 0 || avcodec_send_frame(ctx, nullptr) < 0) break;
+        if (avcodec_receive_packet(ctx, pkt) < 0) break;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) break;
+        ok = std::fwrite(pkt->data, 1, size_t(pkt->size), f) == size_t(pkt->size);
+        ok = (std::fclose(f) == 0) && ok;
+    } while (false);
+    sws_freeContext(sws);
+    av_packet_free(&pkt);
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+struct Image;
+
+// Writes a short silent test video: frames of width x height (even, at least 16) at fps,
+// MPEG-4 part 2 in the container the file name asks for (".mp4", ".avi", ...), or
+// MPEG-1 video for ".mpg" / ".mpeg" (which needs a standard rate such as 24, 25 or 30).
+// Frame i has a grey background that brightens from frame to frame (level
+// testVideoGreyLevel(i, frames)) and an orange bar sliding across its middle third.
+bool writeTestVideo(const std::string& path, int width, int height, int frames, int fps);
+
+// Background grey of frame i of a video made by writeTestVideo.
+int testVideoGreyLevel(int frame, int frames);
+
+// Writes a still picture as a baseline JPEG (one frame through the MJPEG encoder); alpha is
+// dropped. quality 1 (worst) to 100.
+bool writeJpegFile(const std::string& path, const Image& picture, int quality = 90);
+
+}  // namespace engine

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/image/Image.h"
+#include "engine/node/Layer.h"
+#include "engine/node/Sprite.h"
+#include "engine/platform/EglHeadless.h"
+#include "engine/platform/Gles2Headless.h"
+#include "engine/renderer/RenderTexture.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/texture/Texture2D.h"
+
+using namespace engine;
+
+namespace {
+
+// Logs target switches and draws in order.
+struct TargetRecorder : RenderBackend {
+    std::vector<std::string>* log = nullptr;
+    bool beginTarget(Texture2D* t, const Color4F& c, bool clear) override {
+        char buf[96];
+        std::snprintf(buf, sizeof(buf), "begin %dx%d %s %.1f,%.1f,%.1f,%.1f", t->getPixelsWide(),
+                      t->getPixelsHigh(), clear ? "clear" : "keep", c.r, c.g, c.b, c.a);
+        log->push_back(buf);
+        return true;
+    }
+    void endTarget() override { log->push_back("end"); }
+    void drawBatch(const QuadBatch& b) override {
+        log->push_back(std::string("draw ") + (b.texture ? "texture" : "colour"));
+    }
+};
+
+Color4B pixel(const Image& img, int x, int y) {  // rows top to bottom
+    const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool sameColour(Color4B a, Color4B b, int tol = 2) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
+           std::abs(a.a - b.a) <= tol;
+}
+
+std::string show(Color4B c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+}
+
+}  // namespace
+
+class RenderTextureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::reset();
+        char tmpl[] = "/tmp/pemo_rt_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        FileUtils::getInstance()->setWritablePath(dir);
+    }
+    void TearDown() override {
+        AutoreleasePool::getInstance()->clear();
+        Director::reset();
+        Renderer::setBackend(nullptr);
+        FileUtils::getInstance()->setWritablePath("");
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (!dir.empty()) {
+            EXPECT_EQ(std::system(cmd.c_str()), 0);
+        }
+    }
+    std::string dir;
+};
+
+TEST_F(RenderTextureTest, WithoutAGpuTheSavedPictureHasTheSizeAndTheClearColour) {
+    struct Case {
+        const char* name;
+        bool clear;
+        float r, g, b, a;
+        Color4B want;  // straight alpha, as in the file
+    };
+    const Case cases[] = {
+        {"orange.png", true, 1, 0.5f, 0, 1, {255, 128, 0, 255}},
+        {"half_blue.png", true, 0, 0, 1, 0.5f, {0, 0, 255, 128}},
+        {"never_cleared.png", false, 0, 0, 0, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        RenderTexture* rt = RenderTexture::create(70, 40);
+        ASSERT_NE(rt, nullptr);
+        if (c.clear) rt->beginWithClear(c.r, c.g, c.b, c.a);
+        else rt->begin();
+        EXPECT_TRUE(rt->isDrawing());
+        LayerColor::create(Color4B(0, 255, 0, 255), 10, 10)->visit(Renderer::getInstance(), AffineTransform::IDENTITY);
+        rt->end();
+        EXPECT_FALSE(rt->isDrawing());
+
+        std::vector<std::string> called;
+        ASSERT_TRUE(rt->saveToFile(c.name, true, [&](RenderTexture* who, const std::string& path) {
+            EXPECT_EQ(who, rt);
+            called.push_back(path);
+        })) << c.name;
+        const std::string path = dir + "/" + c.name;
+        EXPECT_EQ(rt->getSavedPath(), path);
+        EXPECT_EQ(called, std::vector<std::string>{path});
+        Image img;
+        ASSERT_TRUE(img.loadFile(path)) << c.name;
+        EXPECT_EQ(img.width, 70);
+        EXPECT_EQ(img.height, 40);
+        int wrong = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) wrong += !sameColour(pixel(img, x, y), c.want);
+        EXPECT_EQ(wrong, 0) << c.name << ": first pixel " << show(pixel(img, 0, 0));
+    }
+}
+
+TEST_F(RenderTextureTest, JpegIsWrittenToo) {
+    RenderTexture* rt = RenderTexture::create(16, 8);
+    rt->clear(0, 0, 1, 1);
+    ASSERT_TRUE(rt->saveToFile("shot.jpg", false));
+    Image img;
+    ASSERT_TRUE(img.loadFile(dir + "/shot.jpg"));
+    EXPECT_EQ(img.width, 16);
+    EXPECT_TRUE(sameColour(pixel(img, 8, 4), {0, 0, 255, 255}, 8)) << show(pixel(img, 8, 4));
+}
+
+TEST_F(RenderTextureTest, NamesThatLeaveTheWritableFolderAreRefused) {
+    RenderTexture* rt = RenderTexture::create(8, 8);
+    for (const char* name : {"", ".", "..", "../escape.png", "sub/shot.png", "/tmp/abs.png", "a\\b.png"}) {
+        bool called = false;
+        EXPECT_FALSE(rt->saveToFile(name, true, [&](RenderTexture*, const std::string&) { called = true; })) << name;
+        EXPECT_FALSE(called) << name;
+    }
+    EXPECT_EQ(rt->getSavedPath(), "");
+    EXPECT_FALSE(FileUtils::getInstance()->isFileExist(dir + "/../escape.png"));
+}
+
+TEST_F(RenderTextureTest, NonPositiveSizesMakeNoTexture) {
+    EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
+    EXPECT_EQ(RenderTexture::create(10, -1), nullptr);
+}
+
+TEST_F(RenderTextureTest, DrawsGoIntoTheTargetBetweenBeginAndEnd) {
+    std::vector<std::string> log;
+    auto rec = std::make_unique<TargetRecorder>();
+    rec->log = &log;
+    Renderer::setBackend(std::move(rec));
+    Renderer* r = Renderer::getInstance();
+    RenderTexture* rt = RenderTexture::create(64, 32);
+    LayerColor* box = LayerColor::create(Color4B(255, 0, 0, 255), 10, 10);
+
+    box->visit(r, AffineTransform::IDENTITY);  // pending on the screen: flushed before the target
+    rt->beginWithClear(1, 0, 0, 0.5f);
+    rt->begin();  // already drawing: ignored
+    box->visit(r, AffineTransform::IDENTITY);
+    rt->end();
+    rt->end();
+    rt->begin();
+    rt->end();
+    EXPECT_EQ(log, (std::vector<std::string>{"draw colour", "begin 64x32 clear 1.0,0.0,0.0,0.5", "draw colour",
+                                             "end", "begin 64x32 keep 0.0,0.0,0.0,0.0", "end"}));
+
+    // As a node it shows its texture through its sprite, centred on its position, upright.
+    Sprite* s = rt->getSprite();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getParent(), rt);
+    EXPECT_EQ(s->getTexture(), rt->getTexture());
+    EXPECT_TRUE(s->isFlippedY());
+    EXPECT_EQ(s->getContentSize(), Size(64, 32));
+    EXPECT_EQ(s->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    log.clear();
+    rt->visit(r, AffineTransform::IDENTITY);
+    r->flush();
+    EXPECT_EQ(log, std::vector<std::string>{"draw texture"});
+}
+
+// With a real GPU: what is drawn lands in the file and on screen the right way up.
+TEST_F(RenderTextureTest, OnTheGpuThePictureIsSavedAndShownUpright) {
+    if (!EglHeadless::available()) GTEST_SKIP() << "no offscreen GLES2 context";
+    auto backend = makeHeadlessGlBackend(64, 64);
+    ASSERT_TRUE(backend);
+    RenderBackend* gl = backend.get();
+    Renderer::setBackend(std::move(backend));
+    Renderer* r = Renderer::getInstance();
+
+    RenderTexture* rt = RenderTexture::create(32, 32);
+    rt->beginWithClear(0, 0, 1, 1);
+    LayerColor* top = LayerColor::create(Color4B(255, 0, 0, 255), 32, 16);
+    top->setPosition(Vec2(0, 16));  // the upper half of the picture
+    top->visit(r, AffineTransform::IDENTITY);
+    rt->end();
+    ASSERT_TRUE(rt->saveToFile("gl.png"));
+    Image img;
+    ASSERT_TRUE(img.loadFile(dir + "/gl.png"));
+    ASSERT_EQ(img.width, 32);
+    EXPECT_TRUE(sameColour(pixel(img, 16, 4), {255, 0, 0, 255})) << show(pixel(img, 16, 4));
+    EXPECT_TRUE(sameColour(pixel(img, 16, 28), {0, 0, 255, 255})) << show(pixel(img, 16, 28));
+
+    // its sprite on the screen frame: centred at (32, 32), red above, blue below
+    r->beginFrame(64, 64, Rect(0, 0, 64, 64));
+    rt->setPosition(Vec2(32, 32));
+    rt->visit(r, AffineTransform::IDENTITY);
+    r->endFrame();
+    Image screen;
+    ASSERT_TRUE(gl->readPixels(screen));
+    EXPECT_TRUE(sameColour(pixel(screen, 32, 64 - 44), {255, 0, 0, 255})) << show(pixel(screen, 32, 20));
+    EXPECT_TRUE(sameColour(pixel(screen, 32, 64 - 20), {0, 0, 255, 255})) << show(pixel(screen, 32, 44));
+}
