@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "frame/shop_detail.h"
+#include "hubs/popup_gate.h"
 
 shop_icn* shop_icn::create() { return build<shop_icn>(); }
 
@@ -27,7 +28,11 @@ void shop_icn::onExit() { PromoButtonLayer::onExit(); }
 
 void shop_icn::callbackapp(engine::Ref*) {
     playClick();
-    openDetail();
+    // the page leads out of the app: a grown-up answers first (a right answer opens it)
+    if (popup_gate* gate = popup_gate::create()) {
+        gate->setIndex(3);
+        gate->show();
+    }
 }
 
 void shop_icn::openDetail() {

@@ -715,6 +715,14 @@ Animate::~Animate() {
     if (original_) original_->release();
 }
 
+Animate* Animate::reverse() const {
+    if (!animation_) return create(nullptr);
+    std::vector<SpriteFrame*> frames(animation_->getFrames().rbegin(), animation_->getFrames().rend());
+    Animation* back = Animation::createWithSpriteFrames(frames, animation_->getDelayPerUnit(), animation_->getLoops());
+    back->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
+    return create(back);
+}
+
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     lastFrame_ = -1;

@@ -418,6 +418,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+    // The same frames backwards, with the same timing.
+    Animate* reverse() const override;
     Animation* getAnimation() const { return animation_; }
 
 private:

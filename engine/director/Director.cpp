@@ -138,6 +138,7 @@ void Director::drawScene() {
     Vec2 org = getVisibleOrigin();
     r->beginFrame(int(frame.width), int(frame.height), Rect(org.x, org.y, vis.width, vis.height));
     if (running_) running_->visit(r, AffineTransform::IDENTITY);
+    r->drawDeferred();
     r->endFrame();
 }
 

@@ -139,8 +139,10 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) c
         auto it = order.find(l->node_);
         return it == order.end() ? 0u : it->second;
     };
-    // front to back: drawn last first; same node: registered first
+    // front to back: higher global z first, then drawn last first; same node: registered first
     std::stable_sort(graph.begin(), graph.end(), [&](const EventListener* a, const EventListener* b) {
+        float ga = a->node_->getGlobalZOrder(), gb = b->node_->getGlobalZOrder();
+        if (ga != gb) return ga > gb;
         unsigned ka = key(a), kb = key(b);
         if (ka != kb) return ka > kb;
         return a->order_ < b->order_;

@@ -8,6 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/event/Event.h"
 #include "engine/node/Scene.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scheduler/Scheduler.h"
 
 namespace engine {
@@ -336,6 +337,10 @@ void Node::resume() {
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
+    if (globalZ_ != 0 && !renderer->isDrawingDeferred()) {
+        renderer->deferVisit(this, parentTransform);
+        return;
+    }
     AffineTransform t = getNodeToParentTransform().concat(parentTransform);
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(renderer, t);

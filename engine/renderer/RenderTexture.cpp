@@ -76,6 +76,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 void RenderTexture::end() {
     if (!drawing_) return;
     Renderer* r = Renderer::getInstance();
+    r->drawDeferred();  // nodes with a global z visited since begin()
     r->flush();
     r->endTarget();
     drawing_ = false;

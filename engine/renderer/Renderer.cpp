@@ -1,5 +1,7 @@
 #include "engine/renderer/Renderer.h"
 
+#include "engine/node/Node.h"
+
 #include <algorithm>
 
 #include "engine/texture/Texture2D.h"
@@ -149,6 +151,22 @@ void Renderer::endTarget() {
     scissors_ = std::move(targetStack_.back().scissors);
     targetStack_.pop_back();
     if (!scissors_.empty()) backend()->setScissor(true, scissors_.back());
+}
+
+void Renderer::deferVisit(Node* node, const AffineTransform& parentTransform) {
+    deferred_.push_back({node, parentTransform});
+}
+
+void Renderer::drawDeferred() {
+    if (deferred_.empty()) return;
+    std::vector<Deferred> list;
+    list.swap(deferred_);
+    std::stable_sort(list.begin(), list.end(), [](const Deferred& a, const Deferred& b) {
+        return a.node->getGlobalZOrder() < b.node->getGlobalZOrder();
+    });
+    drawingDeferred_ = true;
+    for (const Deferred& d : list) d.node->visit(this, d.transform);
+    drawingDeferred_ = false;
 }
 
 }  // namespace engine

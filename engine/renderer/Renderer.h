@@ -10,6 +10,7 @@ namespace engine {
 
 class Texture2D;
 class GLProgram;
+class Node;
 struct Image;
 
 struct V2F_C4B_T2F {
@@ -84,6 +85,11 @@ public:
     // Redirects drawing into a render-target texture (flushing first); nests.
     bool beginTarget(Texture2D* target, const Color4F& clear, bool doClear);
     void endTarget();
+    // Nodes with a global z are drawn after the tree, in global z order (stable).
+    void deferVisit(Node* node, const AffineTransform& parentTransform);
+    bool isDrawingDeferred() const { return drawingDeferred_; }
+    void drawDeferred();
+
     // Column-major design-to-clip matrix of the frame or the current target.
     const float* projectionMatrix() const { return projection_.data(); }
 
@@ -98,6 +104,12 @@ private:
         std::vector<Rect> scissors;
     };
     std::vector<SavedTarget> targetStack_;
+    struct Deferred {
+        Node* node = nullptr;
+        AffineTransform transform;
+    };
+    std::vector<Deferred> deferred_;
+    bool drawingDeferred_ = false;
     int drawCalls_ = 0, lastDrawCalls_ = 0, quads_ = 0, lastQuads_ = 0;
 };
 

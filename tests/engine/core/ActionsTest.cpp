@@ -136,8 +136,12 @@ TEST_F(ActionsTest, FrameAnimationShowsEachFrameInTurn) {
     scene->addChild(s);
     std::vector<SpriteFrame*> frames;
     // frames are made from cached textures; any path gives a placeholder texture
-    for (const char* p : {"a.png", "b.png", "c.png"}) frames.push_back(SpriteFrame::createWithFile(p));
+    for (const char* p : {"a.png", "b.png", "c.png"}) {
+        frames.push_back(SpriteFrame::createWithFile(p));
+        frames.back()->retain();
+    }
     Animation* anim = Animation::createWithSpriteFrames(frames, 0.1f);
+    anim->retain();  // used again after the first run has let it go
     s->runAction(Animate::create(anim));
     frame(1);
     EXPECT_TRUE(s->isFrameDisplayed(frames[0]));
@@ -145,4 +149,11 @@ TEST_F(ActionsTest, FrameAnimationShowsEachFrameInTurn) {
     EXPECT_TRUE(s->isFrameDisplayed(frames[1]));
     frame(20);
     EXPECT_TRUE(s->isFrameDisplayed(frames[2]));
+    s->runAction(Animate::create(anim)->reverse());
+    frame(1);
+    EXPECT_TRUE(s->isFrameDisplayed(frames[2]));
+    frame(12);
+    EXPECT_TRUE(s->isFrameDisplayed(frames[0]));
+    anim->release();
+    for (SpriteFrame* f : frames) f->release();
 }

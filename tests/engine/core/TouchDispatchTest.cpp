@@ -82,6 +82,15 @@ TEST_F(TouchDispatchTest, EqualZKeepsInsertionOrderAndChildrenAreInFrontOfParent
                                              "childBehindFirst:began"}));
 }
 
+TEST_F(TouchDispatchTest, GlobalZComesBeforeTheTreeOrder) {
+    Probe raised = addProbe(scene, 0, "raised", log, false, false);
+    addProbe(scene, 10, "front", log, false, false);
+    raised.node->setGlobalZOrder(5);
+    down(0, 1, 1);
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"raised:began", "front:began"}));
+}
+
 TEST_F(TouchDispatchTest, RemovingAndDestroyingDuringDispatchIsSafe) {
     Probe back = addProbe(scene, 1, "back", log, true, false);
     Probe front = addProbe(scene, 2, "front", log, true, false);

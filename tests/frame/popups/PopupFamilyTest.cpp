@@ -236,7 +236,7 @@ TEST(PopupFamily, DismissIsSafeTwiceAndBeforeShow) {
     EXPECT_EQ(countOnScene<PopupLayer>(), 0);
 }
 
-TEST(PopupFamily, TwoPopupsLieInTheOrderShownTheLaterTakingTouchesFirst) {
+TEST(PopupFamily, TwoPopupsLieInTheOrderShownAndEveryPopupButtonComesFirst) {
     GameHarness h;
     enterProbe(h);
     auto* first = popup_alert::create();
@@ -249,18 +249,17 @@ TEST(PopupFamily, TwoPopupsLieInTheOrderShownTheLaterTakingTouchesFirst) {
     EXPECT_EQ(kids[kids.size() - 2], first);
     EXPECT_EQ(kids.back(), second);
 
-    // the alert's OK lies under the info sheet: the sheet takes the tap
+    // popup buttons draw over, and take touches before, every other node: the alert's OK
+    // answers even under the info sheet, whose own listener only takes what no button took
     Vec2 ok = worldCentre(findAll<MenuItem>(first)[0]);
-    h.clearRecords();
-    tapAt(h, ok);
-    EXPECT_TRUE(first->isShown());
-    EXPECT_TRUE(h.sounds().empty());
-
-    tapOnlyButton(h, second);
     tapAt(h, ok);
     h.frames(1);
-    EXPECT_TRUE(h.logged("popup_info::~popup_info()"));
     EXPECT_TRUE(h.logged("popup_alert::~popup_alert()"));
+    EXPECT_TRUE(second->isShown());
+
+    tapOnlyButton(h, second);
+    h.frames(1);
+    EXPECT_TRUE(h.logged("popup_info::~popup_info()"));
 }
 
 namespace {

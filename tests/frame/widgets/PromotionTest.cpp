@@ -12,6 +12,7 @@
 #include "frame/tarvo_banner.h"
 #include "frame/tarvo_detail.h"
 #include "frame/widgets/WidgetStage.h"
+#include "hubs/popup_gate.h"
 
 using namespace engine;
 using Kind = PromotionPick::Kind;
@@ -194,6 +195,18 @@ TEST_F(PromoWidgets, IconRisesIntoTheCornerAndOpensTheShopPage) {
     h->clearRecords();
     h->tap(1024 - 90, 90);
     EXPECT_TRUE(h->soundPlayed("snd/sfx/pop_small.wav"));
+    // a grown-ups' gate stands before the page
+    popup_gate* gate = top<popup_gate>();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->index, 3);
+    EXPECT_EQ(top<shop_detail>(), nullptr);
+    h->step(0.35);
+    for (MenuItemFont* item : gate->answers)
+        if (item->getTag() == gate->a * gate->b) {
+            Vec2 p = item->convertToWorldSpaceAR(Vec2());
+            h->tap(p.x, p.y);
+            break;
+        }
     shop_detail* page = top<shop_detail>();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getLocalZOrder(), 2147483647);
@@ -219,10 +232,13 @@ TEST_F(PromoWidgets, ButtonTappedWhileRisingOpensItsPage) {
         EXPECT_GT(at.y, -110);
         EXPECT_LT(at.y, 90);
         h->tap(at.x, at.y);
-        EXPECT_NE(c.shopPage ? static_cast<Node*>(top<shop_detail>()) : top<tarvo_detail>(), nullptr);
+        // the icon's page stands behind a grown-ups' gate
+        EXPECT_NE(c.shopPage ? static_cast<Node*>(top<popup_gate>()) : top<tarvo_detail>(), nullptr);
         newStage();
         EXPECT_TRUE(h->logged(c.shopPage ? "shop_icn::~shop_icn()" : "tarvo_banner::~tarvo_banner()"));
-        EXPECT_TRUE(h->logged(c.shopPage ? "shop_detail::~shop_detail()" : "tarvo_detail::~tarvo_detail()"));
+        if (!c.shopPage) {
+            EXPECT_TRUE(h->logged("tarvo_detail::~tarvo_detail()"));
+        }
     }
 }
 

@@ -249,10 +249,13 @@ TEST(HubsAlbum, IntroVoiceOncePerRunAnalyticsAtEachOpeningAndTheFlagWithTheAlbum
         history_main* a = openAlbum(h);
         ASSERT_NE(a, nullptr);
         EXPECT_TRUE(popupOpen());
+        EXPECT_EQ(count(h.bridgeLines(), "trackEvent (I)V 11"), 1);
+        EXPECT_EQ(count(h.sounds(), "snd/suchef/history_2.mp3"), 1);
         EXPECT_EQ(a->book->getPosition(), engine::Vec2(512, 768 / 2 - 30));
         EXPECT_TRUE(shows(a->topPage, "img/album/vorlin_history_1_2.png"));
         // close button: click, flag cleared, sounds stopped, album gone
         h.clearRecords();
+        const size_t callsBefore = h.audio()->calls.size();
         ASSERT_NE(closeItem(a), nullptr);
         tapNode(h, closeItem(a));
         EXPECT_EQ(h.sounds(), std::vector<std::string>{"snd/sfx/pop_small.mp3"});
@@ -261,15 +264,14 @@ TEST(HubsAlbum, IntroVoiceOncePerRunAnalyticsAtEachOpeningAndTheFlagWithTheAlbum
         EXPECT_EQ(album(), nullptr);
         EXPECT_TRUE(h.logged("history_main::~history_main()"));
         bool stoppedAll = false;
-        for (const auto& call : h.audio()->calls) stoppedAll |= call.op == "effect-stop-all";
+        for (size_t i = callsBefore; i < h.audio()->calls.size(); ++i)
+            stoppedAll |= h.audio()->calls[i].op == "effect-stop-all";
         EXPECT_TRUE(stoppedAll);
 
         ASSERT_NE(openAlbum(h), nullptr);
-        auto bridge = h.bridgeLines();
-        EXPECT_EQ(count(bridge, "trackEvent (I)V 11"), 2);
-        auto sounds = h.sounds();
-        EXPECT_EQ(count(sounds, "snd/suchef/history_2.mp3"), 1);
-        EXPECT_EQ(count(sounds, "snd/suchef/history_0.mp3") + count(sounds, "snd/suchef/history_1.mp3"), 0);
+        // the second opening of the run: analytics again, no intro voice
+        EXPECT_EQ(count(h.bridgeLines(), "trackEvent (I)V 11"), 1);
+        for (const std::string& s : h.sounds()) EXPECT_EQ(s.find("snd/suchef/history_"), std::string::npos) << s;
     }
     GameHarness next(screen(1024, "ko"));  // a new run plays it again
     enter<counter_main>(next);

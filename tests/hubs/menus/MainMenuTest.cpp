@@ -377,9 +377,8 @@ TEST(HubsMainMenu, RunsTheMainMenuFormOfThePromotionPick) {
             o.date = c.date;
             o.seed = seed;
             GameHarness h(o);
-            index_page* menu = nullptr;
             buildMenu(h, false);
-            menu = index_page::sharedindex_page();
+            index_page* menu = index_page::sharedindex_page();
             ASSERT_NE(menu, nullptr);
             int placed = 0;
             for (engine::Node* n : menu->getChildren())

@@ -9,10 +9,12 @@
 #include "engine/node/Scene.h"
 #include "engine/node/Sprite.h"
 #include "engine/texture/Texture2D.h"
+#include "engine/ui/Menu.h"
 #include "frame/LoadingScene.h"
 #include "frame/Management.h"
 #include "harness/GameHarness.h"
 #include "hubs/index_page.h"
+#include "hubs/popup_gate.h"
 
 namespace menus {
 
@@ -91,13 +93,6 @@ inline GameHarness::Options lang(const std::string& code) {
     o.lang = code;
     return o;
 }
-
-}  // namespace menus
-
-#include "hubs/popup_gate.h"
-#include "engine/ui/Menu.h"
-
-namespace menus {
 
 // Waits for the gate's pop-in, then taps its right (or a wrong) answer.
 inline void answer(GameHarness& h, popup_gate* gate, bool right) {
