@@ -1,13 +1,18 @@
 #include "RatioReporter.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+
+RatioReporter::RatioReporter()
+    : ConsoleReporter(isatty(STDOUT_FILENO) ? OutputOptions(OO_Tabular | OO_Color) : OO_Tabular) {}
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
         if (r.error_occurred) continue;
-        // With repetitions the mean stands for the benchmark; alone, the run itself.
-        if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
+        // With repetitions the median stands for the benchmark (a busy machine skews the mean).
+        if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
         Times t;
         t.cpu = r.GetAdjustedCPUTime();
         t.real = r.GetAdjustedRealTime();
@@ -28,10 +33,12 @@ void RatioReporter::printRatios(std::FILE* out) const {
                  "\nOur cost over SDL_Renderer's, 2,000 moving sprites a frame "
                  "(CPU: the benchmark thread's time; wall: until the frame is finished):\n");
     std::fprintf(out, "%-13s %-26s %-26s\n", "scene", "ours GL / SDL", "ours no GL / SDL");
+    int rows = 0;
     for (int textures : {1, 20}) {
         const std::string t = std::to_string(textures);
         Times sdl, gl, nogl;
         if (!find("BM_SdlRenderer/textures:" + t, sdl)) continue;
+        ++rows;
         auto cell = [&](const char* name, Times& ours) {
             char buf[64];
             if (!find(name, ours) || ours.unit != sdl.unit || sdl.cpu <= 0 || sdl.real <= 0)
@@ -45,4 +52,5 @@ void RatioReporter::printRatios(std::FILE* out) const {
         std::fprintf(out, "%-13s %-26s %-26s\n", (t + (textures == 1 ? " texture" : " textures")).c_str(), a.c_str(),
                      b.c_str());
     }
+    if (!rows) std::fprintf(out, "(no SDL_Renderer run to compare with)\n");
 }

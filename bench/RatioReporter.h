@@ -12,6 +12,8 @@ public:
         double cpu = 0, real = 0;  // in the run's time unit
         benchmark::TimeUnit unit = benchmark::kNanosecond;
     };
+    // Colour only on a terminal.
+    RatioReporter();
     void ReportRuns(const std::vector<Run>& runs) override;
     // Times of a run by name ("BM_Engine/textures:1/gl:1"); false when it did not run.
     bool find(const std::string& name, Times& out) const;

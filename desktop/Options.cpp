@@ -1,19 +1,30 @@
 #include "Options.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "frame/LocalDate.h"
 
 namespace {
+// The whole text is the number: no blanks around it, nothing after it, nothing out of range.
+bool wholeNumber(const std::string& s) {
+    return !s.empty() && !std::isspace(static_cast<unsigned char>(s[0]));
+}
 bool toDouble(const std::string& s, double& out) {
+    if (!wholeNumber(s)) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == 0;
+    return errno == 0 && end && *end == 0 && std::isfinite(out);
 }
 bool toLong(const std::string& s, long& out) {
+    if (!wholeNumber(s)) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtol(s.c_str(), &end, 10);
-    return !s.empty() && end && *end == 0;
+    return errno == 0 && end && *end == 0;
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Monkey.h"
 #include "Options.h"
 #include "Runner.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         fputs(usageText(), stdout);
         return 0;
     }
+    if (opts.monkeyEvents > 0) return runMonkey(opts);
     std::vector<ScriptStep> script;
     if (!opts.scriptFile.empty()) {
         std::ifstream in(opts.scriptFile);

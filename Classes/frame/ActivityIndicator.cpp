@@ -43,8 +43,6 @@ bool ActivityIndicator::init() {
     addChild(spinner);
     animating = false;
     hidesWhenStopped = true;
-    // our engine's addChild does not go through setParent: a stopped indicator starts hidden
-    updateVisibility();
     return true;
 }
 
@@ -52,6 +50,7 @@ void ActivityIndicator::setPosition(const Vec2& p) {
     if (spinner) spinner->setPosition(p);
 }
 
+// addChild passes here: an indicator added before it is started is hidden
 void ActivityIndicator::setParent(Node* parent) {
     Node::setParent(parent);
     if (parent) updateVisibility();

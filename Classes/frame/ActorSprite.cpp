@@ -1,6 +1,7 @@
 #include "frame/ActorSprite.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/audio/SimpleAudioEngine.h"
@@ -96,6 +97,16 @@ unsigned ActorSprite::playVoiceV(const char* format, va_list args) {
     std::vsnprintf(name, sizeof name, format, args);
     lastVoiceId = audio->playEffect(name, false, 1.0f, 0.0f, 1.0f);
     return lastVoiceId;
+}
+
+unsigned ActorSprite::speakOneOf(const char* pattern0, int variants0, const char* pattern1, int variants1) {
+    const bool second = lrand48() % 2 == 1;
+    const int k = int(lrand48() % (second ? variants1 : variants0));  // drawn after the pattern
+    return playVoice(second ? pattern1 : pattern0, k, languageIndex());
+}
+
+void ActorSprite::playLabel(const char* instance, const char* label) {
+    if (movie && movie->lwf) movie->lwf->playLabel(instance, label);
 }
 
 bool ActorSprite::beginTap(Touch* touch) {

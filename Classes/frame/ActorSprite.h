@@ -46,6 +46,9 @@ public:
     // 1 when the "language" setting is 1, else 0.
     static int languageIndex();
 
+    // LWF actors: plays `label` on the movie instance `instance`; nothing without a movie.
+    void playLabel(const char* instance, const char* label);
+
     engine::Size visibleSize;                // copied on every entering of the stage
     engine::LWFNode* movie = nullptr;        // LWF actors: the movie, a child of the box
     unsigned lastVoiceId = 0;                // id of the last voice played, 0 = none
@@ -80,6 +83,10 @@ protected:
     // pitch 1.0, pan 0.0, gain 1.0 and keeps its id. Returns the id.
     unsigned playVoice(const char* format, ...) __attribute__((format(printf, 2, 3)));
     unsigned playVoiceV(const char* format, va_list args);
+    // The two-pattern voice of the greeting actors: c = lrand48() % 2 picks pattern c, then
+    // k = lrand48() % its number of variants; the file is the pattern with k and the language
+    // index. Each pattern takes two ints.
+    unsigned speakOneOf(const char* pattern0, int variants0, const char* pattern1, int variants1);
 
     // Tap versus drag: claim only a touch inside (and restart the move count), count the
     // moves, and treat the touch as a tap when it moved at most 3 times.

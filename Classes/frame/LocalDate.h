@@ -16,7 +16,7 @@ public:
     static void setFixedTime(time_t t);
     static void clearFixedTime();
     static time_t now();
-    // "YYYY-MM-DDTHH:MM:SS" in local time; false when malformed.
+    // "YYYY-MM-DDTHH:MM:SS" in local time; false when malformed or not a calendar date.
     static bool parse(const char* text, time_t& out);
 
     time_t time = 0;

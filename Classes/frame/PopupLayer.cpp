@@ -2,6 +2,8 @@
 
 #include "engine/actions/Action.h"
 #include "engine/director/Director.h"
+#include "engine/node/Sprite.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 
 using namespace engine;
@@ -70,6 +72,15 @@ LayerColor* PopupLayer::addVeil(const Color4B& c) {
     return veil;
 }
 
+Sprite* PopupLayer::addPanel(const std::string& picture, int z) {
+    Size win = Director::getInstance()->getWinSize();
+    Sprite* panel = Sprite::create(picture);
+    if (!panel) return nullptr;
+    panel->setPosition(win.width / 2, win.height / 2);
+    addChild(panel, z);
+    return panel;
+}
+
 Menu* PopupLayer::addButton(Node* parent, MenuItem* item, const Vec2& pos, int z) {
     Menu* menu = Menu::create(item, nullptr);
     menu->setGlobalZOrder(kButtonGlobalZOrder);
@@ -86,4 +97,16 @@ void PopupLayer::popIn(Node* panel, float d) {
 
 void PopupLayer::dropIn(Node* panel, const Vec2& rest) {
     panel->runAction(EaseBounceOut::create(MoveTo::create(0.8f, rest)));
+}
+
+Label* PopupLayer::addMessageLabel(Node* panel, const std::string& text, const std::string& font, float size,
+                                   const Vec2& pos, const Color4B& color) {
+    Size ps = panel->getContentSize();
+    Label* label = Label::createWithSystemFont(text, font, size, Size(ps.width - 100, ps.height - 100),
+                                               TextHAlign::CENTER, TextVAlign::CENTER);
+    label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    label->setPosition(pos);
+    label->setTextColor(color);
+    panel->addChild(label);
+    return label;
 }

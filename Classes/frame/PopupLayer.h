@@ -1,11 +1,15 @@
 #pragma once
+#include <string>
+
 #include "engine/event/Event.h"
 #include "engine/node/Layer.h"
 #include "engine/node/Scene.h"
 
 namespace engine {
+class Label;
 class Menu;
 class MenuItem;
+class Sprite;
 }  // namespace engine
 
 // A self-owning modal layer: create() keeps the running scene and holds its own reference;
@@ -29,6 +33,7 @@ protected:
     virtual void onPopupTouchMoved(engine::Touch*, engine::Event*) {}
     virtual void onPopupTouchEnded(engine::Touch*, engine::Event*) {}
     engine::LayerColor* addVeil(const engine::Color4B& c);  // full window colour layer child
+    engine::Sprite* addPanel(const std::string& picture, int z = 0);  // sprite child at the window centre
     void onExit() override;  // a popup still shown when its scene goes is released with it
 
     // Overrides of dismiss() run their own first steps only when this is false.
@@ -40,6 +45,10 @@ protected:
     static void popIn(engine::Node* panel, float d = 0.3f);
     // From where it stands to rest over 0.8 s with a bounce-out.
     static void dropIn(engine::Node* panel, const engine::Vec2& rest);
+    // A message label on the panel: centred in the panel's text box (100 points narrower and
+    // lower than the panel), anchor (0.5, 0.5), at pos.
+    static engine::Label* addMessageLabel(engine::Node* panel, const std::string& text, const std::string& font,
+                                          float size, const engine::Vec2& pos, const engine::Color4B& color);
 
     engine::Scene* scene_ = nullptr;  // the running scene at create(); not retained
 

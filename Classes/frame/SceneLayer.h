@@ -166,12 +166,29 @@ protected:
 
     static void playClick() { engine::SimpleAudioEngine::getInstance()->playEffect("snd/sfx/pop_small.mp3"); }
 
+    // Replaces the running scene with the loader of S, without a transition.
+    template <class S>
+    static void goTo() {
+        engine::Director::getInstance()->replaceScene(LoadingScene<S>::scene());
+    }
+
     // Click, then hand over to the owning scene through its loader.
     void leaveToOwner() {
         if constexpr (!std::is_void_v<typename T::Owner>) {
             playClick();
-            engine::Director::getInstance()->replaceScene(LoadingScene<typename T::Owner>::scene());
+            goTo<typename T::Owner>();
         }
+    }
+
+    // One image item (the picture for both states) bound to handler, in a menu of its own
+    // placed at pos on parent with local z. Returns the menu.
+    engine::Menu* addMenuButton(engine::Node* parent, const char* picture, const engine::Vec2& pos, int z,
+                                void (T::*handler)(engine::Ref*)) {
+        auto* item = engine::MenuItemImage::create(picture, picture, static_cast<T*>(this), handler);
+        auto* menu = engine::Menu::create(item, nullptr);
+        menu->setPosition(pos);
+        parent->addChild(menu, z);
+        return menu;
     }
 
     // A full-screen placeholder picture (centred) for scenes whose content comes later.
@@ -184,12 +201,9 @@ protected:
 
 private:
     void addBackButton() {
-        if (!T::kBackButton) return;
-        auto* item = engine::MenuItemImage::create("img/btn/bt_back.png", "img/btn/bt_back.png",
-                                                   [this](engine::Ref* sender) { callbackClose(sender); });
-        auto* menu = engine::Menu::create(item, nullptr);
-        menu->setPosition(50, size.height - 50);
-        addChild(menu, T::kBackButtonZ);
+        if (T::kBackButton)
+            addMenuButton(this, "img/btn/bt_back.png", engine::Vec2(50, size.height - 50), T::kBackButtonZ,
+                          &T::callbackClose);
     }
 
     static inline SceneLayer* instance_ = nullptr;

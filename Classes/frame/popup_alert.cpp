@@ -2,7 +2,6 @@
 
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
-#include "engine/director/Director.h"
 #include "engine/node/Sprite.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
@@ -43,21 +42,12 @@ void popup_alert::setMesasge(const std::string& text) {
 
 void popup_alert::show() {
     if (isShown() || isDismissed() || !okItem) return;
-    Size win = Director::getInstance()->getWinSize();
     addVeil(Color4B(0, 0, 0, 100));
-    panel = Sprite::create("img/popup/popup_big.png");
+    panel = addPanel("img/popup/popup_big.png");
     if (panel) {
-        panel->setPosition(win.width / 2, win.height / 2);
-        addChild(panel);
         Size ps = panel->getContentSize();
-        if (hasMessage) {
-            messageLabel = Label::createWithSystemFont(message, "Arial", 30, Size(ps.width - 100, ps.height - 100),
-                                                       TextHAlign::CENTER, TextVAlign::CENTER);
-            messageLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
-            messageLabel->setPosition(ps.width / 2, ps.height / 2);
-            messageLabel->setTextColor(kBrown);
-            panel->addChild(messageLabel);
-        }
+        if (hasMessage)
+            messageLabel = addMessageLabel(panel, message, "Arial", 30, Vec2(ps.width / 2, ps.height / 2), kBrown);
         Label* ok = Label::createWithSystemFont("확인", "Arial", 30);
         ok->setAnchorPoint(Vec2(0.5f, 0.5f));
         Size is = okItem->getContentSize();

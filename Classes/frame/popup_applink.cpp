@@ -4,7 +4,6 @@
 
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
-#include "engine/director/Director.h"
 #include "engine/node/Sprite.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
@@ -34,12 +33,9 @@ bool popup_applink::init() {
 
 void popup_applink::show() {
     if (isShown() || isDismissed() || !closeItem) return;
-    Size win = Director::getInstance()->getWinSize();
     addVeil(Color4B(0, 0, 0, 150));
-    panel = Sprite::create("img/popup/parents02_pop_bg.png");
+    panel = addPanel("img/popup/parents02_pop_bg.png");
     if (panel) {
-        panel->setPosition(win.width / 2, win.height / 2);
-        addChild(panel);
         Size ps = panel->getContentSize();
         char card[64];
         snprintf(card, sizeof card, "img/popup/parents02_pop_img0%d_%d.png", index,

@@ -5,7 +5,6 @@
 
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
-#include "engine/director/Director.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
@@ -29,16 +28,13 @@ bool popup_apps::init() {
 
 void popup_apps::show() {
     if (isShown() || isDismissed()) return;
-    Size win = Director::getInstance()->getWinSize();
     LayerColor* veil = addVeil(Color4B(0, 0, 0, 180));
     reorderChild(veil, 1);
     int language = UserDefault::getInstance()->getIntegerForKey("language");
     char picture[64];
     std::snprintf(picture, sizeof picture, "img/moreapps/parents_pop_bg_%d.png",
                   language == 1 ? 1 : language == 2 ? 2 : 0);
-    panel = Sprite::create(picture);
-    panel->setPosition(win.width / 2, win.height / 2);
-    addChild(panel, 5);
+    panel = addPanel(picture, 5);
     a = int(lrand48() % 8) + 2;
     b = int(lrand48() % 8) + 2;
 
@@ -68,9 +64,7 @@ void popup_apps::show() {
         MenuItemFont* item = MenuItemFont::create(number, [this](Ref* s) { popup_apps_onClickOk(s); });
         item->setTag(answers[i]);
         item->setColor(Color3B(0, 0, 0));
-        Menu* menu = Menu::create(item, nullptr);
-        menu->setPosition(ps.width / 2 + 130 * float(i - 1), 60);
-        panel->addChild(menu);
+        addButton(panel, item, Vec2(ps.width / 2 + 130 * float(i - 1), 60));
     }
     MenuItemFont::setFontName(fontName);
     MenuItemFont::setFontSize(fontSize);

@@ -35,12 +35,9 @@ bool popup_info::init() {
 
 void popup_info::show() {
     if (isShown() || isDismissed() || !closeItem) return;
-    Size win = Director::getInstance()->getWinSize();
     addVeil(Color4B(255, 255, 255, 100));
-    panel = Sprite::create("img/btn/tesk_popup_bg.png");
+    panel = addPanel("img/btn/tesk_popup_bg.png");
     if (panel) {
-        panel->setPosition(win.width / 2, win.height / 2);
-        addChild(panel);
         Size ps = panel->getContentSize();
         if (Sprite* picture = Sprite::create(picturePath)) {
             picture->setPosition(ps.width / 2, ps.height / 2);

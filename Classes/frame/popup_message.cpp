@@ -1,10 +1,8 @@
 #include "frame/popup_message.h"
 
 #include "engine/base/log.h"
-#include "engine/director/Director.h"
 #include "engine/node/Sprite.h"
 #include "engine/storage/UserDefault.h"
-#include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 
 using namespace engine;
@@ -58,22 +56,13 @@ void popup_message::setMesasge(const std::string& text) {
 
 void popup_message::show() {
     if (isShown() || isDismissed() || !okItem) return;
-    Size win = Director::getInstance()->getWinSize();
     addVeil(Color4B(0, 0, 0, 150));
-    panel = Sprite::create("img/popup/popup_bg.png");
+    panel = addPanel("img/popup/popup_bg.png");
     if (panel) {
-        panel->setPosition(win.width / 2, win.height / 2);
-        addChild(panel);
         Size ps = panel->getContentSize();
-        if (hasMessage) {
-            messageLabel = Label::createWithSystemFont(message, "fonts/HYKANB.TTF", 35,
-                                                       Size(ps.width - 100, ps.height - 100), TextHAlign::CENTER,
-                                                       TextVAlign::CENTER);
-            messageLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
-            messageLabel->setPosition(ps.width / 2, ps.height / 2 + 50);
-            messageLabel->setTextColor(Color4B(102, 102, 102, 255));
-            panel->addChild(messageLabel);
-        }
+        if (hasMessage)
+            messageLabel = addMessageLabel(panel, message, "fonts/HYKANB.TTF", 35,
+                                           Vec2(ps.width / 2, ps.height / 2 + 50), Color4B(102, 102, 102, 255));
         addButton(panel, okItem, Vec2(ps.width / 2 - 150, 80));
         addButton(panel, noItem, Vec2(ps.width / 2 + 150, 80));
         popIn(panel, 0.3f);

@@ -69,16 +69,21 @@ void popup_result::show() {
 
 void popup_result::playSound() { SimpleAudioEngine::getInstance()->playEffect("snd/sfx/mole.mp3"); }
 
+Vec2 popup_result::burstPosition(const Size& window) {
+    std::mt19937 twister = makeTwister();
+    int x = std::uniform_int_distribution<int>(100, int(window.width))(twister);
+    int y = std::uniform_int_distribution<int>(int(window.height / 2 + 100), int(window.height))(twister);
+    return Vec2(float(x), float(y));
+}
+
 void popup_result::playParticle() {
     ++burstCount;
-    std::mt19937 twister = makeTwister();
-    int x = std::uniform_int_distribution<int>(100, int(size.width))(twister);
-    int y = std::uniform_int_distribution<int>(int(size.height / 2 + 100), int(size.height))(twister);
+    Vec2 at = burstPosition(size);
     if (burstCount < kBursts)
         runAction(Sequence::create(DelayTime::create(0.45f), CallFunc::create(this, &popup_result::playParticle)));
     if (ParticleSystemQuad* stars = ParticleSystemQuad::create("particle/star_par.plist")) {
         stars->setAutoRemoveOnFinish(true);
-        stars->setPosition(Vec2(float(x), float(y)));
+        stars->setPosition(at);
         stars->setScale(0.8f);
         addChild(stars, 0);
     }

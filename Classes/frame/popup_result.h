@@ -19,6 +19,9 @@ public:
     void show() override;
     void playSound();
     void playParticle();
+    // Where a star burst goes off: whole points, x in 100..W, y in trunc(H/2 + 100)..trunc(H),
+    // drawn from a new Mersenne Twister (also popup_timer's bursts).
+    static engine::Vec2 burstPosition(const engine::Size& window);
 
     engine::Size size;
 

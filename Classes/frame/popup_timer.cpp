@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -10,7 +9,7 @@
 #include "engine/director/Director.h"
 #include "engine/node/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
-#include "frame/Random.h"
+#include "frame/popup_result.h"
 
 using namespace engine;
 
@@ -52,14 +51,12 @@ void popup_timer::show() {
 
 void popup_timer::playParticle() {
     ++burstCount;
-    std::mt19937 twister = makeTwister();
-    int x = std::uniform_int_distribution<int>(100, int(size.width))(twister);
-    int y = std::uniform_int_distribution<int>(int(size.height / 2 + 100), int(size.height))(twister);
+    Vec2 at = popup_result::burstPosition(size);
     if (burstCount < kBursts)
         runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create(this, &popup_timer::playParticle)));
     if (ParticleSystemQuad* stars = ParticleSystemQuad::create("particle/star_par.plist")) {
         stars->setAutoRemoveOnFinish(true);
-        stars->setPosition(Vec2(float(x), float(y)));
+        stars->setPosition(at);
         addChild(stars, 10);
     }
     char sound[40];

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
@@ -63,7 +62,7 @@ void shop_detail::show() {
     addLink(panel, "img/moreapps/big_2.png", Vec2(bw / 2 + 260, 520), [this](Ref* s) { shop_big2(s); })
         ->setScale(1.65f);
 
-    panel->runAction(EaseBounceOut::create(MoveTo::create(0.8f, Vec2(W / 2, H / 2))));
+    dropIn(panel, Vec2(W / 2, H / 2));
     PopupLayer::show();
 }
 

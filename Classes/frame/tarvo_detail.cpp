@@ -1,6 +1,5 @@
 #include "frame/tarvo_detail.h"
 
-#include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
@@ -36,7 +35,7 @@ void tarvo_detail::show() {
     Menu* menu = Menu::create(close, nullptr);
     menu->setPosition(W - 60, H - 60);
     addChild(menu, 12);
-    panel->runAction(EaseBounceOut::create(MoveTo::create(0.8f, Vec2(W / 2, H / 2))));
+    dropIn(panel, Vec2(W / 2, H / 2));
     PopupLayer::show();
 }
 

@@ -1,6 +1,5 @@
 #include "hubs/counter_main.h"
 
-#include "engine/lwf/LWF.h"
 #include "frame/PromotionPick.h"
 #include "frame/shop_detail.h"
 #include "games/game2/game2_intro.h"
@@ -46,14 +45,14 @@ void counter_main::createBG() {
     boy = counter_boy::gameWithName("lwf/counter_cha_01/counter_cha_01.lwf", 250, 260);
     boy->setPosition(W / 2 + 300, H / 2);
     addChild(boy, 5);
-    if (boy->movie && boy->movie->lwf) boy->movie->lwf->playLabel(counter_boy::kInstance, "breath");
+    boy->playLabel(counter_boy::kInstance, "breath");
 
     if (W > kGirlMinWidth) {
         girl = counter_girl::gameWithName("lwf/game_04_patissier/game_04_patissier.lwf", 400, 500);
         girl->setPosition(W / 2 - 570, H / 2);
         girl->setScale(0.6f);
         addChild(girl, 5);
-        if (girl->movie && girl->movie->lwf) girl->movie->lwf->playLabel(counter_girl::kInstance, "breath");
+        girl->playLabel(counter_girl::kInstance, "breath");
     }
 
     cashier = counter_cash::gameWithName("lwf/counter_cashier/counter_cashier.lwf", 180, 165);
@@ -65,30 +64,22 @@ void counter_main::createBG() {
     addChild(cakeDisplay, 11);
 }
 
-Menu* counter_main::addControl(const char* picture, const Vec2& pos, int z, void (counter_main::*handler)(Ref*)) {
-    auto* item = MenuItemImage::create(picture, picture, this, handler);
-    auto* menu = Menu::create(item, nullptr);
-    menu->setPosition(pos);
-    addChild(menu, z);
-    return menu;
-}
-
 bool counter_main::setup() {
     const float W = size.width, H = size.height;
     // the back button is the skeleton's, added right after createBG
-    addControl("img/btn/vorlin_ui_out.png", Vec2(W - 50, H - 50), 10, &counter_main::callbackMoveOut);
-    addControl("img/btn/vorlin_ui_up.png", Vec2(W - 150, H - 50), 10, &counter_main::callbackMove);
-    addControl("img/btn/vorlin_ui_his.png", Vec2(150, H - 50), 10, &counter_main::callbackBook);
+    addMenuButton(this, "img/btn/vorlin_ui_out.png", Vec2(W - 50, H - 50), 10, &counter_main::callbackMoveOut);
+    addMenuButton(this, "img/btn/vorlin_ui_up.png", Vec2(W - 150, H - 50), 10, &counter_main::callbackMove);
+    addMenuButton(this, "img/btn/vorlin_ui_his.png", Vec2(150, H - 50), 10, &counter_main::callbackBook);
     // the hotspots take taps on their picture's area without showing it
-    addControl("img/btn/touch2.png", Vec2(W / 2 + 420, H / 2 - 60), 12, &counter_main::callbackCake)->setOpacity(0);
-    addControl("img/btn/touch2.png", Vec2(W / 2 + 110, H / 2 - 60), 12, &counter_main::callbackCash)->setOpacity(0);
+    addMenuButton(this, "img/btn/touch2.png", Vec2(W / 2 + 420, H / 2 - 60), 12, &counter_main::callbackCake)
+        ->setOpacity(0);
+    addMenuButton(this, "img/btn/touch2.png", Vec2(W / 2 + 110, H / 2 - 60), 12, &counter_main::callbackCash)
+        ->setOpacity(0);
     PromotionPick::run(this, PromotionPick::Kind::Counter);
     return true;
 }
 
 bool counter_main::albumOpen() { return Management::sharedManagement()->isPopupOpen; }
-
-void counter_main::go(Scene* loader) { Director::getInstance()->replaceScene(loader); }
 
 void counter_main::callbackClose(Ref*) {
     if (albumOpen()) {
@@ -96,17 +87,17 @@ void counter_main::callbackClose(Ref*) {
         return;
     }
     playClick();
-    go(LoadingScene<index_page>::scene());
+    goTo<index_page>();
 }
 
 void counter_main::callbackMoveOut(Ref*) {
     playClick();
-    if (!albumOpen()) go(LoadingScene<building_main>::scene());
+    if (!albumOpen()) goTo<building_main>();
 }
 
 void counter_main::callbackMove(Ref*) {
     playClick();
-    if (!albumOpen()) go(LoadingScene<kitchen_main>::scene());
+    if (!albumOpen()) goTo<kitchen_main>();
 }
 
 void counter_main::callbackBook(Ref*) {
@@ -118,13 +109,13 @@ void counter_main::callbackBook(Ref*) {
 void counter_main::callbackCake(Ref*) {
     if (albumOpen()) return;
     playClick();
-    go(LoadingScene<game4_intro>::scene());
+    goTo<game4_intro>();
 }
 
 void counter_main::callbackCash(Ref*) {
     if (albumOpen()) return;
     SimpleAudioEngine::getInstance()->playEffect("snd/sfx/cash.mp3");
-    go(LoadingScene<game2_intro>::scene());
+    goTo<game2_intro>();
 }
 
 void counter_main::openCroosPopup() {

@@ -47,7 +47,5 @@ protected:
 private:
     friend class SceneLayer<counter_main>;
     counter_main() = default;
-    engine::Menu* addControl(const char* picture, const engine::Vec2& pos, int z, void (counter_main::*handler)(engine::Ref*));
     static bool albumOpen();
-    static void go(engine::Scene* loader);
 };

@@ -200,7 +200,7 @@ bool history_main::onTouchBegan(Touch* touch, Event*) {
         char voice[64];
         std::snprintf(voice, sizeof voice, "snd/suchef/history_open_%d_%d.mp3", 0, language() == 1 ? 1 : 0);
         voiceId = audio->playEffect(voice);
-        lock->play("locked");
+        lock->playLabel(locks::kInstance, "locked");
         return false;
     }
 
@@ -227,7 +227,7 @@ bool history_main::onTouchBegan(Touch* touch, Event*) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", money);
     coinCounter->setString(text);
-    lock->play("open");
+    lock->playLabel(locks::kInstance, "open");
     return false;
 }
 

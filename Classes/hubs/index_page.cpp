@@ -190,6 +190,25 @@ void index_page::hideParents() {
     if (parentsPage) parentsPage->runAction(MoveTo::create(0.15f, Vec2(0, size.height)));
 }
 
+bool index_page::passGate(int index) {
+    Management* m = Management::sharedManagement();
+    index_page* menu = sharedindex_page();
+    switch (index) {
+        case 1:
+            if (!menu) return false;
+            menu->showParents();
+            menu->isParentsOpen = true;
+            m->isPopupOpen = true;
+            return true;
+        case 2:
+            m->isPopupOpen = false;
+            if (menu) menu->isParentsOpen = false;
+            m->openCompanyApp();
+            return false;
+        default: return false;
+    }
+}
+
 void index_page::openGate(int index) {
     if (popup_gate* gate = popup_gate::create()) {
         gate->setIndex(index);

@@ -39,6 +39,10 @@ public:
     void showParents();
     void hideParents();
 
+    // What a passed grown-ups' gate does: 1 lowers the page of the live menu (true when it
+    // did), 2 clears both flags and opens the maker's apps page; other indexes do nothing.
+    static bool passGate(int index);
+
     void callbackDoor(engine::Ref* sender);
     void callbackVideo(engine::Ref* sender);
     void callbackParents(engine::Ref* sender);

@@ -22,6 +22,6 @@ void kitchen_door::onTouchEnded(Touch*, Event*) {
     Animate* opening = kitchen ? kitchen->doorAnimation : nullptr;
     isOpen = !isOpen;
     stopAllActions();
-    if (opening) runAction(isOpen ? static_cast<Action*>(opening) : kitchen_main::reversed(opening));
+    if (opening) runAction(isOpen ? static_cast<Action*>(opening) : opening->reverse());
     SimpleAudioEngine::getInstance()->playEffect("snd/sfx/door_open1.mp3");
 }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
-#include "engine/lwf/LWF.h"
 #include "frame/PromotionPick.h"
 #include "hubs/counter_main.h"
 #include "hubs/history_main.h"
@@ -41,15 +40,6 @@ const Prop kProps[] = {
 
 }  // namespace
 
-Menu* kitchen_main::addControl(Node* parent, const char* picture, const Vec2& pos, int z,
-                               void (kitchen_main::*handler)(Ref*)) {
-    auto* item = MenuItemImage::create(picture, picture, this, handler);
-    auto* menu = Menu::create(item, nullptr);
-    menu->setPosition(pos);
-    parent->addChild(menu, z);
-    return menu;
-}
-
 Animate* kitchen_main::frameAnimation(const char* format, int frames) {
     std::vector<SpriteFrame*> list;
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
@@ -61,14 +51,6 @@ Animate* kitchen_main::frameAnimation(const char* format, int frames) {
     Animation* animation = Animation::createWithSpriteFrames(list, kFrameDelay);
     animation->setRestoreOriginalFrame(false);
     return Animate::create(animation);
-}
-
-Animate* kitchen_main::reversed(Animate* animate) {
-    Animation* forward = animate->getAnimation();
-    std::vector<SpriteFrame*> list(forward->getFrames().rbegin(), forward->getFrames().rend());
-    Animation* backward = Animation::createWithSpriteFrames(list, forward->getDelayPerUnit(), forward->getLoops());
-    backward->setRestoreOriginalFrame(false);
-    return Animate::create(backward);
 }
 
 void kitchen_main::createBG() {
@@ -98,12 +80,12 @@ void kitchen_main::createBG() {
     chef = kitchen_chef::gameWithName("lwf/kitchen_chef/kitchen_chef.lwf", 250, 260);
     chef->setPosition(110, 240);
     kitchenLayer->addChild(chef, 5);
-    if (chef->movie && chef->movie->lwf) chef->movie->lwf->playLabel(kitchen_chef::kInstance, "breath");
+    chef->playLabel(kitchen_chef::kInstance, "breath");
 
     suchef = kitchen_suchef::gameWithName("lwf/kitchen_suchef/kitchen_suchef.lwf", 250, 260);
     suchef->setPosition(scrollView->getContentSize().width - 240, 220);
     kitchenLayer->addChild(suchef, 5);
-    if (suchef->movie && suchef->movie->lwf) suchef->movie->lwf->playLabel(kitchen_suchef::kInstance, "breath");
+    suchef->playLabel(kitchen_suchef::kInstance, "breath");
 
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/kitchen/kitchen_door.plist");
     ovenAnimation = frameAnimation("vorlin_kitchen_oven_0%d.png", 6);
@@ -136,13 +118,14 @@ void kitchen_main::createBG() {
         {290, H / 2 + 160, &kitchen_main::callbackMiniGame6}, {430, H / 2 + 160, &kitchen_main::callbackMiniGame6},
     };
     for (const Hotspot& s : hotspots)
-        addControl(kitchenLayer, "img/btn/touch.png", Vec2(s.x, s.y), 10, s.handler)->setOpacity(0);
+        addMenuButton(kitchenLayer, "img/btn/touch.png", Vec2(s.x, s.y), 10, s.handler)->setOpacity(0);
 }
 
 bool kitchen_main::setup() {
     // the back button is the skeleton's; these two follow it at the same z
-    addControl(this, "img/btn/vorlin_ui_his.png", Vec2(150, size.height - 50), 10, &kitchen_main::callbackBook);
-    addControl(this, "img/btn/vorlin_ui_down.png", Vec2(size.width - 50, size.height - 50), 10, &kitchen_main::callbackMove);
+    addMenuButton(this, "img/btn/vorlin_ui_his.png", Vec2(150, size.height - 50), 10, &kitchen_main::callbackBook);
+    addMenuButton(this, "img/btn/vorlin_ui_down.png", Vec2(size.width - 50, size.height - 50), 10,
+                  &kitchen_main::callbackMove);
     PromotionPick::run(this, PromotionPick::Kind::Kitchen);
     return true;
 }
@@ -160,10 +143,8 @@ bool kitchen_main::answer() {
     return true;
 }
 
-void kitchen_main::go(Scene* loader) { Director::getInstance()->replaceScene(loader); }
-
 void kitchen_main::callbackClose(Ref*) {
-    if (answer()) go(LoadingScene<index_page>::scene());
+    if (answer()) goTo<index_page>();
 }
 
 void kitchen_main::callbackBook(Ref*) {
@@ -172,26 +153,26 @@ void kitchen_main::callbackBook(Ref*) {
 }
 
 void kitchen_main::callbackMove(Ref*) {
-    if (answer()) go(LoadingScene<counter_main>::scene());
+    if (answer()) goTo<counter_main>();
 }
 
 void kitchen_main::callbackMoveOut(Ref* sender) { callbackMove(sender); }
 
 void kitchen_main::callbackMiniGame1(Ref*) {
-    if (answer()) go(LoadingScene<minigame_1_main>::scene());
+    if (answer()) goTo<minigame_1_main>();
 }
 void kitchen_main::callbackMiniGame2(Ref*) {
-    if (answer()) go(LoadingScene<minigame_2_main>::scene());
+    if (answer()) goTo<minigame_2_main>();
 }
 void kitchen_main::callbackMiniGame3(Ref*) {
-    if (answer()) go(LoadingScene<minigame_3_main>::scene());
+    if (answer()) goTo<minigame_3_main>();
 }
 void kitchen_main::callbackMiniGame4(Ref*) {
-    if (answer()) go(LoadingScene<minigame_4_main>::scene());
+    if (answer()) goTo<minigame_4_main>();
 }
 void kitchen_main::callbackMiniGame5(Ref*) {
-    if (answer()) go(LoadingScene<minigame_5_main>::scene());
+    if (answer()) goTo<minigame_5_main>();
 }
 void kitchen_main::callbackMiniGame6(Ref*) {
-    if (answer()) go(LoadingScene<minigame_6_main>::scene());
+    if (answer()) goTo<minigame_6_main>();
 }

@@ -42,9 +42,6 @@ public:
     void scrollViewDidScroll(engine::ScrollView* view) override {}
     void scrollViewDidZoom(engine::ScrollView* view) override {}
 
-    // The same frames played backwards, at the same pace.
-    static engine::Animate* reversed(engine::Animate* animate);
-
     // Not owned: nodes of the scene graph.
     kitchen_chef* chef = nullptr;
     kitchen_suchef* suchef = nullptr;
@@ -64,11 +61,7 @@ protected:
 private:
     friend class SceneLayer<kitchen_main>;
     kitchen_main() = default;
-    // A menu of its own holding one image item (the picture for both states).
-    engine::Menu* addControl(engine::Node* parent, const char* picture, const engine::Vec2& pos, int z,
-                             void (kitchen_main::*handler)(engine::Ref*));
     static engine::Animate* frameAnimation(const char* format, int frames);
     // False, and nothing else, while the album is open; else the click.
     static bool answer();
-    static void go(engine::Scene* loader);
 };

@@ -19,7 +19,7 @@ void kitchen_oven::openAni() {
     kitchen_main* kitchen = kitchen_main::sharedkitchen_main();
     if (!kitchen || !kitchen->ovenAnimation) return;
     Animate* opening = kitchen->ovenAnimation;
-    runAction(Sequence::create(opening, DelayTime::create(kOpenFor), kitchen_main::reversed(opening)));
+    runAction(Sequence::create(opening, DelayTime::create(kOpenFor), opening->reverse()));
     runAction(Sequence::create(DelayTime::create(kCycle), CallFunc::create(this, &kitchen_oven::openAni)));
 }
 

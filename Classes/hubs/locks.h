@@ -13,9 +13,6 @@ public:
 
     static constexpr const char* kInstance = "his_lock";
 
-    // Plays a label of the lock movie.
-    void play(const char* label);
-
 protected:
     friend class ActorSprite;
     locks() = default;

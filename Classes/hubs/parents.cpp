@@ -148,6 +148,12 @@ bool parents::linksLive() {
     return menu && menu->isParentsOpen;
 }
 
+void parents::follow(void (Management::*open)()) {
+    if (!linksLive()) return;
+    click();
+    (Management::sharedManagement()->*open)();
+}
+
 void parents::callbackClose(Ref*) {
     Management::sharedManagement()->isPopupOpen = false;
     click();
@@ -156,26 +162,10 @@ void parents::callbackClose(Ref*) {
     if (scroll) scroll->setContentOffset(Vec2(0, -2370), false);
 }
 
-void parents::callbackReview(Ref*) {
-    if (!linksLive()) return;
-    click();
-    Management::sharedManagement()->openReview();
-}
+void parents::callbackReview(Ref*) { follow(&Management::openReview); }
 
-void parents::callbackapp(Ref*) {
-    if (!linksLive()) return;
-    click();
-    Management::sharedManagement()->openCompanyApp();
-}
+void parents::callbackapp(Ref*) { follow(&Management::openCompanyApp); }
 
-void parents::callbackface(Ref*) {
-    if (!linksLive()) return;
-    click();
-    Management::sharedManagement()->openCompanyFace();
-}
+void parents::callbackface(Ref*) { follow(&Management::openCompanyFace); }
 
-void parents::callbackhome(Ref*) {
-    if (!linksLive()) return;
-    click();
-    Management::sharedManagement()->openCompanyHome();
-}
+void parents::callbackhome(Ref*) { follow(&Management::openCompanyHome); }

@@ -4,6 +4,8 @@
 #include "engine/node/Layer.h"
 #include "engine/ui/ScrollView.h"
 
+class Management;
+
 namespace engine {
 class MenuItem;
 }
@@ -46,4 +48,6 @@ private:
     parents() = default;
     // The links act only while the live menu has the page down.
     static bool linksLive();
+    // A link: when live, the click, then its Management call (which sends its own code).
+    static void follow(void (Management::*open)());
 };

@@ -81,26 +81,10 @@ void popup_gate::popup_gate_onClickOk(Ref* sender) {
     auto* item = static_cast<Node*>(sender);
     if (item && item->getTag() == a * b) {
         log("right");
-        Management* m = Management::sharedManagement();
-        index_page* menu = index_page::sharedindex_page();
-        switch (index) {
-            case 1:
-                if (menu) {
-                    menu->showParents();
-                    menu->isParentsOpen = true;
-                    m->isPopupOpen = true;
-                    pageOpened = true;
-                }
-                break;
-            case 2:
-                m->isPopupOpen = false;
-                if (menu) menu->isParentsOpen = false;
-                m->openCompanyApp();
-                break;
-            case 3:
-                if (shop_detail* page = shop_detail::create()) page->show();
-                break;
-            default: break;
+        if (index == 3) {
+            if (shop_detail* page = shop_detail::create()) page->show();
+        } else {
+            pageOpened = index_page::passGate(index);
         }
     }
     dismiss();
@@ -113,13 +97,15 @@ void popup_gate::onPopupTouchEnded(Touch* touch, Event*) {
 
 void popup_gate::dismiss() {
     if (isDismissed()) return;
-    Management::sharedManagement()->isPopupOpen = false;
-    // The more-apps gate (index 3) belongs to the promotion icon, not to the menu's page:
-    // it leaves a lowered page and its links as they are.
-    index_page* menu = index_page::sharedindex_page();
-    if (menu && index != 3) {
-        if (!pageOpened) menu->isParentsOpen = false;
-        if (index == 2) menu->isParentsOpen = false;
+    // The more-apps gate (index 3) belongs to the promotion icon, which stands on hubs too:
+    // it never set either flag, so it leaves a lowered page, and an album open under it
+    // (isPopupOpen), as they are.
+    if (index != 3) {
+        Management::sharedManagement()->isPopupOpen = false;
+        if (index_page* menu = index_page::sharedindex_page()) {
+            if (!pageOpened) menu->isParentsOpen = false;
+            if (index == 2) menu->isParentsOpen = false;
+        }
     }
     PopupLayer::dismiss();
 }

@@ -80,7 +80,7 @@ void popup_guesture::onTouchesMoved(const std::vector<Touch*>& touches, Event*) 
     const int passed = index;
     dismiss();
     // the gate is gone from here on: only the noted index and the statics are used
-    pass(passed);
+    index_page::passGate(passed);
 }
 
 void popup_guesture::onTouchesEnded(const std::vector<Touch*>&, Event*) {
@@ -88,26 +88,6 @@ void popup_guesture::onTouchesEnded(const std::vector<Touch*>&, Event*) {
     if (index_page* menu = index_page::sharedindex_page()) menu->isParentsOpen = false;
     Management::sharedManagement()->isPopupOpen = false;
     dismiss();
-}
-
-void popup_guesture::pass(int index) {
-    Management* m = Management::sharedManagement();
-    index_page* menu = index_page::sharedindex_page();
-    switch (index) {
-        case 1:
-            if (menu) {
-                menu->showParents();
-                menu->isParentsOpen = true;
-                m->isPopupOpen = true;
-            }
-            break;
-        case 2:
-            m->isPopupOpen = false;
-            if (menu) menu->isParentsOpen = false;
-            m->openCompanyApp();
-            break;
-        default: break;
-    }
 }
 
 void popup_guesture::dismiss() {

@@ -31,8 +31,4 @@ public:
 protected:
     popup_guesture() = default;
     bool init() override;
-
-private:
-    // What a passed gate does; static, as the gate is already dismissed.
-    static void pass(int index);
 };

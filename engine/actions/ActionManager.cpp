@@ -1,6 +1,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/actions/Action.h"
 #include "engine/node/Node.h"
@@ -88,14 +89,20 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::update(float dt) {
-    std::vector<Node*> targets = order_;
-    for (Node* target : targets) {
+    // Only the actions there when the round begins: one started during it (by a step of an
+    // earlier target) takes its first step next frame, whichever target it runs on.
+    std::vector<std::pair<Node*, std::vector<Action*>>> round;
+    round.reserve(order_.size());
+    for (Node* target : order_) {
         auto it = targets_.find(target);
-        if (it == targets_.end() || it->second.paused) continue;
+        if (it == targets_.end()) continue;
         target->retain();
-        std::vector<Action*> actions = it->second.actions;
-        for (Action* a : actions) a->retain();
-        for (Action* a : actions) {
+        for (Action* a : it->second.actions) a->retain();
+        round.emplace_back(target, it->second.actions);
+    }
+    for (auto& entry : round) {
+        Node* target = entry.first;
+        for (Action* a : entry.second) {
             auto cur = targets_.find(target);
             if (cur == targets_.end() || cur->second.paused) break;
             auto& live = cur->second.actions;
@@ -103,8 +110,10 @@ void ActionManager::update(float dt) {
             a->step(dt);
             if (a->isDone()) removeAction(a);
         }
-        for (Action* a : actions) a->release();
-        target->release();
+    }
+    for (auto& entry : round) {
+        for (Action* a : entry.second) a->release();
+        entry.first->release();
     }
 }
 

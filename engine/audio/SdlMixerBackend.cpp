@@ -115,7 +115,9 @@ void SdlMixerBackend::playMusic(const std::string& path, bool loop) {
         return;
     }
     if (!g_deviceOpen) return;
-    music_ = Mix_LoadMUS(file.c_str());
+    // the type comes from the file's content, not its name (a ".mp3" may hold WAV data)
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
         log("audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
         return;

@@ -159,7 +159,7 @@ public:
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
-    void pause();   // actions, timers and listeners of this node only
+    void pause();   // actions and timers of this node only (listeners follow the stage)
     void resume();
 
     // Drawing

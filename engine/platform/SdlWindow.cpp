@@ -5,6 +5,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/event/Event.h"
+#include "engine/platform/EglHeadless.h"
 #include "engine/platform/InputQueue.h"
 
 namespace engine {
@@ -24,6 +25,9 @@ bool SdlWindow::open(const std::string& title, int width, int height) {
     // Touches and the mouse are told apart here: no synthetic events either way.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // An EGL display of our own stays initialised for the process: Mesa's driver then stays
+    // loaded when SDL terminates its display (unloading it strands what the driver holds).
+    EglHeadless::available();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("SDL video: ") + SDL_GetError();
         return false;

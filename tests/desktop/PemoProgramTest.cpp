@@ -86,6 +86,9 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
         {{"--size", "big"}, "--size"},
         {{"--seconds"}, "needs a value"},
         {{"--date", "2016-13-40T00:00:00"}, "--date"},
+        {{"--date", "2016-02-30T10:00:00"}, "--date"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--seed", "99999999999999999999"}, "--seed"},
         {{"--headless", "--script", script}, "line 2"},
         {{"--headless", "--script", dir + "/none.txt"}, "cannot read"},
     };

@@ -26,12 +26,18 @@
 #include "engine/director/GLView.h"
 #include "engine/event/Event.h"
 #include "engine/image/Image.h"
+#include "engine/node/Layer.h"
+#include "engine/node/Scene.h"
 #include "engine/platform/EglHeadless.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/text/FreeTypeRasterizer.h"
+#include "engine/texture/Texture2D.h"
+#include "engine/texture/TextureCache.h"
 #include "frame/GameApp.h"
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
+#include "frame/TempDir.h"
 
 extern char** environ;
 
@@ -92,6 +98,69 @@ SDL_Event key(bool down, SDL_Keycode sym, bool repeat = false) {
 }
 
 }  // namespace
+
+// What init sets up besides the window: fonts, the manifest's picture sizes, headless drawing.
+TEST(PlatformSetup, FontsOncePerProcessAndMissingPicturesSizedByThePacksManifest) {
+    TempDir tmp;
+    const std::string pack = tmp.path();
+    std::ofstream(pack + "/manifest.txt") << "picture img/missing_card.png 123 45\n";
+    Platform::shutdown();
+    PlatformOptions po;
+    po.contentDir = pack;
+    Platform::getInstance()->init(po);
+    auto* fonts = dynamic_cast<FreeTypeRasterizer*>(FontRasterizer::instance());
+    ASSERT_NE(fonts, nullptr);
+    Texture2D* card = TextureCache::getInstance()->addImage("img/missing_card.png");
+    EXPECT_EQ(card->getPixelsWide(), 123);
+    EXPECT_EQ(card->getPixelsHigh(), 45);
+    Platform::shutdown();
+
+    po.contentDir = "/nonexistent-pack";
+    Platform::getInstance()->init(po);
+    EXPECT_EQ(FontRasterizer::instance(), fonts);  // the same rasterizer: fontconfig started once
+    Texture2D* other = TextureCache::getInstance()->addImage("img/missing_card.png");
+    EXPECT_EQ(other->getPixelsWide(), 100);  // no manifest: the default card
+    std::string error;
+    EXPECT_FALSE(Platform::getInstance()->drawing());
+    EXPECT_FALSE(Platform::getInstance()->saveScreenshot(pack + "/none.png", error));
+    EXPECT_NE(error.find("no GL"), std::string::npos) << error;
+    Platform::shutdown();
+}
+
+TEST(PlatformSetup, HeadlessScreenshotIsTheOpaqueFrameOfTheFrameSize) {
+    if (!EglHeadless::available()) GTEST_SKIP() << "no EGL here";
+    TempDir tmp;
+    const std::string dir = tmp.path();
+    Platform::shutdown();
+    PlatformOptions po;
+    po.width = 64;
+    po.height = 48;
+    po.render = RenderMode::Headless;
+    Platform* p = Platform::getInstance();
+    ASSERT_TRUE(p->init(po)) << p->drawingError();
+    EXPECT_TRUE(p->drawing());
+    Scene* scene = Scene::create();
+    // half-transparent red over the black clear shows dark red; blue on the right third
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 128), 1024, 768));
+    LayerColor* blue = LayerColor::create(Color4B(0, 0, 255, 255), 1024.0f / 3, 768);
+    blue->setPosition(1024.0f * 2 / 3, 0);
+    scene->addChild(blue);
+    Director::getInstance()->runWithScene(scene);
+    p->frame();
+    std::string error;
+    ASSERT_TRUE(p->saveScreenshot(dir + "/shot.png", error)) << error;
+    Platform::shutdown();
+    Image img;
+    ASSERT_TRUE(img.loadFile(dir + "/shot.png"));
+    ASSERT_EQ(img.width, 64);
+    ASSERT_EQ(img.height, 48);
+    auto px = [&](int x, int y) { return &img.rgba[(size_t(y) * img.width + x) * 4]; };
+    EXPECT_NEAR(px(5, 5)[0], 128, 3);
+    EXPECT_EQ(px(5, 5)[2], 0);
+    EXPECT_EQ(px(5, 5)[3], 255);
+    EXPECT_EQ(px(60, 40)[2], 255);
+    EXPECT_EQ(px(60, 40)[3], 255);
+}
 
 // The launched game in a 960 x 540 window of SDL's offscreen driver (EGL, no X needed).
 class WindowPlatform : public ::testing::Test {
@@ -283,6 +352,7 @@ namespace {
 struct PemoRun {
     int status = -1;
     std::string out, err;
+    double wallSeconds = 0;
 };
 
 std::string readFile(const std::string& path) {
@@ -293,9 +363,9 @@ std::string readFile(const std::string& path) {
 }
 
 // Runs pemo with the arguments and these variables changed ("NAME=" alone removes one);
-// killed after `timeoutSeconds`.
+// sent SIGTERM after `termAfterSeconds` (when > 0), killed after `timeoutSeconds`.
 PemoRun runPemo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-            const std::string& dir, int timeoutSeconds = 120) {
+                const std::string& dir, double termAfterSeconds = 0, int timeoutSeconds = 120) {
     PemoRun r;
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e) {
@@ -322,9 +392,16 @@ PemoRun runPemo(const std::vector<std::string>& args, const std::map<std::string
         _exit(127);
     }
     int st = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(timeoutSeconds);
+    bool termSent = false;
     while (waitpid(pid, &st, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (termAfterSeconds > 0 && !termSent && now - start > std::chrono::duration<double>(termAfterSeconds)) {
+            kill(pid, SIGTERM);
+            termSent = true;
+        }
+        if (now > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &st, 0);
             break;
@@ -332,6 +409,7 @@ PemoRun runPemo(const std::vector<std::string>& args, const std::map<std::string
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.out = readFile(outFile);
     r.err = readFile(errFile);
     return r;
@@ -429,8 +507,8 @@ std::string script(const std::string& dir) {
 }  // namespace
 
 TEST(PemoWindowProgram, ScreenshotsInAWindowMatchTheHeadlessOnes) {
-    char tmpl[] = "/tmp/pemo-window-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    TempDir tmp;
+    const std::string dir = tmp.path();
     std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", ""}};
     std::string display;
     const pid_t xvfb = startXvfb(display);
@@ -474,4 +552,21 @@ TEST(PemoWindowProgram, ScreenshotsInAWindowMatchTheHeadlessOnes) {
     Image a, b;
     ASSERT_TRUE(a.loadFile(dir + "/window/logo.png") && b.loadFile(dir + "/window/intro.png"));
     EXPECT_GT(differing(a, b, 6), 0.2);
+}
+
+// Frames follow the wall clock; SDL turns SIGTERM into the quit event of the close button.
+TEST(PemoWindowProgram, PacedToTheClockAndClosingEndsTheRunWithStatusZero) {
+    TempDir tmp;
+    const std::string dir = tmp.path();
+    const std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", "offscreen"}};
+    const std::vector<std::string> args = {"--trace", "--size", "320x240", "--data", dir + "/data", "--lang", "en"};
+    std::vector<std::string> timed = args;
+    timed.insert(timed.end(), {"--seconds", "1.5"});
+    const PemoRun paced = runPemo(timed, env, dir);
+    EXPECT_EQ(paced.status, 0) << paced.err;
+    EXPECT_GT(paced.wallSeconds, 1.4);
+
+    const PemoRun closed = runPemo(args, env, dir, 1.5);
+    EXPECT_EQ(closed.status, 0) << closed.err;
+    EXPECT_NE(closed.out.find(" scene logo"), std::string::npos) << closed.out;
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -189,4 +191,84 @@ TEST(FrameSkeleton, ScenesWriteTheirAnalyticsAndSharedStateAtInit) {
     replace(LoadingScene<game2_ending>::scene());
     ASSERT_TRUE(h.runUntilScene("game2_ending", 3));
     EXPECT_FALSE(m->hasCake);
+}
+
+TEST(FrameSkeleton, MusicEachSceneStartsOrLeavesAlone) {
+    using Calls = std::vector<std::string>;
+    const Calls none;
+    const Calls common = {"play snd/bgm/bgm_1.mp3 loop", "volume 0.20"};
+    const Calls restart = {"stop", "play snd/bgm/bgm_1.mp3 loop", "volume 0.20"};
+    struct Case {
+        const char* name;
+        engine::Scene* (*load)();
+        Calls fromSilence;  // music calls of the scene's init when nothing plays
+        Calls overMusic;    // the same while other music plays
+    } cases[] = {
+        {"index_page", &LoadingScene<index_page>::scene, common, none},
+        {"kitchen_main", &LoadingScene<kitchen_main>::scene, common, none},
+        {"counter_main", &LoadingScene<counter_main>::scene, common, none},
+        {"intro", &LoadingScene<intro>::scene, none, none},
+        {"game1_main", &LoadingScene<game1_main>::scene, common, none},
+        {"game1_play_main", &LoadingScene<game1_play_main>::scene, common, none},
+        {"game1_result", &LoadingScene<game1_result>::scene, common, none},
+        {"game2_intro", &LoadingScene<game2_intro>::scene, common, none},
+        {"game2_main", &LoadingScene<game2_main>::scene, common, none},
+        {"game2_ending", &LoadingScene<game2_ending>::scene, common, none},
+        {"game3_intro", &LoadingScene<game3_intro>::scene, restart, restart},
+        {"game3_intro2", &LoadingScene<game3_intro2>::scene, none, none},
+        {"game3_intro3", &LoadingScene<game3_intro3>::scene, none, none},
+        {"game3_main", &LoadingScene<game3_main>::scene, common, none},
+        {"game4_intro", &LoadingScene<game4_intro>::scene, none, none},
+        {"game4_main", &LoadingScene<game4_main>::scene, common, none},
+        {"game4_complete", &LoadingScene<game4_complete>::scene, none, none},
+        {"minigame_1_main", &LoadingScene<minigame_1_main>::scene, {"play snd/bgm/bgm_1.mp3 loop", "volume 0.40"}, none},
+        {"minigame_2_main", &LoadingScene<minigame_2_main>::scene, common, none},
+        {"minigame_3_main", &LoadingScene<minigame_3_main>::scene, {"stop"}, {"stop"}},
+        {"minigame_4_main", &LoadingScene<minigame_4_main>::scene, {"stop", "play snd/instru/beat.mp3 loop", "volume 0.70"},
+         {"stop", "play snd/instru/beat.mp3 loop", "volume 0.70"}},
+        {"minigame_5_main", &LoadingScene<minigame_5_main>::scene, common, none},
+        {"minigame_6_main", &LoadingScene<minigame_6_main>::scene, common, none},
+    };
+    auto musicCalls = [](GameHarness& h) {
+        Calls out;
+        for (const auto& c : h.audio()->calls) {
+            char volume[32];
+            std::snprintf(volume, sizeof volume, "volume %.2f", c.value);
+            if (c.op == "music-play") out.push_back("play " + c.path + (c.loop ? " loop" : ""));
+            else if (c.op == "music-stop") out.push_back("stop");
+            else if (c.op == "music-volume") out.push_back(volume);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        for (bool playing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (playing ? " over other music" : " from silence"));
+            GameHarness h;  // on the logo, which plays no music
+            auto* audio = engine::SimpleAudioEngine::getInstance();
+            if (playing) audio->playBackgroundMusic("snd/bgm/other.mp3", true);
+            h.audio()->calls.clear();
+            h.clearRecords();
+            replace(c.load());
+            ASSERT_TRUE(h.runUntilScene(c.name, 3));
+            EXPECT_EQ(musicCalls(h), playing ? c.overMusic : c.fromSilence);
+            if (std::string(c.name) == "game3_intro") {
+                // the truck's honk comes first, then the music starts anew
+                std::vector<std::string> kinds;
+                for (const auto& r : h.records())
+                    if ((r.kind == "sound" && r.text == "snd/sfx/claxon.mp3") || r.kind == "music")
+                        kinds.push_back(r.kind + " " + r.text);
+                ASSERT_FALSE(kinds.empty());
+                EXPECT_EQ(kinds.front(), "sound snd/sfx/claxon.mp3");
+            }
+        }
+    }
+
+    // minigame 4 takes its beat away when it leaves, so the kitchen starts its own music
+    GameHarness h;
+    replace(LoadingScene<minigame_4_main>::scene());
+    ASSERT_TRUE(h.runUntilScene("minigame_4_main", 3));
+    h.audio()->calls.clear();
+    h.back();
+    ASSERT_TRUE(h.runUntilScene("kitchen_main", 3));
+    EXPECT_EQ(musicCalls(h), (Calls{"stop", "play snd/bgm/bgm_1.mp3 loop", "volume 0.20"}));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/storage/UserDefault.h"
 #include "frame/GameApp.h"
+#include "frame/LocalDate.h"
 #include "frame/Random.h"
 #include "harness/GameHarness.h"
 
@@ -192,6 +194,31 @@ TEST(FrameStartup, FixedSeedRepeatsTheGameRandomness) {
     EXPECT_NE(a1, a2);
     GameApp::setSeed(4243);
     EXPECT_NE(makeTwister()(), a1);
+}
+
+TEST(FrameStartup, DateOptionTakesOnlyRealCalendarDates) {
+    struct Case {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"2016-02-29T10:00:00", true},  {"2015-02-29T10:00:00", false}, {"2016-04-31T10:00:00", false},
+        {"2016-12-31T23:59:59", true},  {"2016-12-31T24:00:00", false}, {"2016-12-31T10:00:00Z", false},
+        {"2016-12-31", false},          {"2100-02-29T10:00:00", false}, {"2000-02-29T10:00:00", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        time_t t = 0;
+        ASSERT_EQ(LocalDate::parse(c.text, t), c.ok);
+        if (!c.ok) continue;
+        LocalDate::setFixedTime(t);
+        LocalDate d;
+        LocalDate::clearFixedTime();
+        int y = 0, mo = 0, day = 0;
+        sscanf(c.text, "%d-%d-%d", &y, &mo, &day);
+        EXPECT_EQ(d.year(), y);
+        EXPECT_EQ(d.month(), mo);
+        EXPECT_EQ(d.mday(), day);
+    }
 }
 
 TEST(FrameLifecycle, BackgroundStopsFramesAndSoundsForegroundResumesOnlyTheMusic) {

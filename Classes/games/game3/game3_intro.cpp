@@ -2,6 +2,9 @@
 
 #include "engine/audio/SimpleAudioEngine.h"
 
+// the truck's honk opens the story
+void game3_intro::beforeMusic() { engine::SimpleAudioEngine::getInstance()->playEffect("snd/sfx/claxon.mp3"); }
+
 void game3_intro::startOwnMusic() {
     auto* audio = engine::SimpleAudioEngine::getInstance();
     audio->stopBackgroundMusic();

@@ -13,6 +13,7 @@ public:
     static constexpr SceneMusic kMusic = SceneMusic::Own;
 
 protected:
+    void beforeMusic() override;
     void startOwnMusic() override;
     void createBG() override;
 

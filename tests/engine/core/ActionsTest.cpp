@@ -57,6 +57,25 @@ TEST_F(ActionsTest, DelayThenCallFiresOnTimeAndZeroDelayOnNextFrame) {
     EXPECT_EQ(delayedAt, 210);  // 3.5 s at 60 frames a second
 }
 
+TEST_F(ActionsTest, ActionStartedDuringAFrameFirstStepsOnTheNext) {
+    // b already has an action, so it comes after a in this frame's round of actions
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    int frameNo = 0, startedAt = -1, zeroAt = -1, delayedAt = -1;
+    a->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&]() {
+        startedAt = frameNo;
+        b->runAction(Sequence::create(DelayTime::create(0), CallFunc::create([&]() { zeroAt = frameNo; })));
+        b->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&]() { delayedAt = frameNo; })));
+    })));
+    b->runAction(MoveBy::create(10, Vec2(1, 0)));
+    for (frameNo = 1; frameNo <= 60; ++frameNo) frame();
+    ASSERT_EQ(startedAt, 6);
+    EXPECT_EQ(zeroAt, startedAt + 1);
+    EXPECT_EQ(delayedAt, startedAt + 30);
+}
+
 TEST_F(ActionsTest, SequenceRepeatAndReverse) {
     Node* n = Node::create();
     scene->addChild(n);

@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "engine/actions/Action.h"
 #include "engine/director/Transition.h"
+#include "engine/event/Event.h"
 #include "engine/node/Layer.h"
 #include "engine/node/Sprite.h"
 #include "engine/texture/Texture2D.h"
@@ -152,8 +153,16 @@ TEST_F(NodeTreeTest, StoppedFrameLoopRunsNothingButStillTakesInput) {
     scene->addChild(n);
     int ticks = 0;
     n->schedule([&](float) { ++ticks; }, 0, "t");
+    int keys = 0;
+    auto* k = EventListenerKeyboard::create();
+    k->onKeyReleased = [&](EventKeyboard::KeyCode, Event*) { ++keys; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(k, n);
     Director::getInstance()->stopAnimation();
     frame(10);
+    EXPECT_EQ(ticks, 0);
+    InputQueue::getInstance()->keyReleased(EventKeyboard::KeyCode::KEY_BACK);
+    frame();
+    EXPECT_EQ(keys, 1);  // a paused game's popup button still answers
     EXPECT_EQ(ticks, 0);
     Director::getInstance()->startAnimation();
     frame(10);

@@ -111,6 +111,7 @@ TEST(ActivityIndicator, SpinsItsElevenFramesAndHidesWhenStopped) {
     EXPECT_EQ(spinner->getPosition(), Vec2(win.width / 2, win.height / 2 - 100));
     EXPECT_TRUE(ind->getHidesWhenStopped());
     EXPECT_FALSE(ind->isAnimating());
+    EXPECT_TRUE(spinner->isVisible());  // only joining a parent hides it
     probe->addChild(ind);
     EXPECT_FALSE(spinner->isVisible());  // added before it was started
     ind->setPosition(Vec2(300, 200));

@@ -268,6 +268,8 @@ struct Recorder : popup_message_Delegate {
     std::vector<std::string> calls;
     popup_message* sender = nullptr;
     bool dismissOnOk = false;
+    GameHarness* h = nullptr;
+    bool goneInsideHandler = false;  // destroyed before its own handler returned
     void popup_message_onClickOk(popup_message* p, int index) override {
         sender = p;
         calls.push_back("ok " + std::to_string(index));
@@ -275,6 +277,7 @@ struct Recorder : popup_message_Delegate {
             engine::SimpleAudioEngine::getInstance()->playEffect(kClick);
             p->dismiss();
             p->dismiss();
+            goneInsideHandler = h && h->logged("popup_message::~popup_message()");
         }
     }
     void popup_message_onClickCancel(popup_message* p, int index) override {
@@ -311,9 +314,12 @@ TEST(PopupMessage, ReportsBothButtonsWithItsIndexAndLeavesClosingToTheDelegate) 
     EXPECT_TRUE(p->isShown());
     EXPECT_EQ(probe->reached(), 0);
 
-    // the main menu's way: click and dismiss inside the report
+    // the main menu's way: click and dismiss inside the report; the popup lives until the
+    // frame ends, so the menu that called it still has it
     r.dismissOnOk = true;
+    r.h = &h;
     tapAt(h, ok);
+    EXPECT_FALSE(r.goneInsideHandler);
     EXPECT_EQ(countLines(h, "popup_message::~popup_message()"), 1);
     EXPECT_EQ(h.sounds(), std::vector<std::string>{kClick});
     tapAt(h, ok);  // the spot belongs to the scene again

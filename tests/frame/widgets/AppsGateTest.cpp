@@ -60,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(AppsGate, AskesAProductWithOneRightAnswerAmongThree) {
+TEST_F(AppsGate, AsksAProductWithOneRightAnswerAmongThree) {
     std::set<int> layouts;
     for (long seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
@@ -94,6 +94,9 @@ TEST_F(AppsGate, AskesAProductWithOneRightAnswerAmongThree) {
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->getLabel()->getString(), std::to_string(tags[i]));
             EXPECT_EQ(where(items[i]), Vec2(512 - 130 + 130.0f * float(i), 384 - 250 + 60));
+            // in a menu of its own, drawn over (and taking touches before) everything
+            EXPECT_EQ(items[i]->getParent()->getChildrenCount(), 1u);
+            EXPECT_EQ(items[i]->getParent()->getGlobalZOrder(), 2147483648.0f);
         }
         // with a = b the two wrong answers of layouts 1 and 2 read the same; only a x b counts
         int right = row == 0 ? 0 : row == 1 ? 1 : 2;

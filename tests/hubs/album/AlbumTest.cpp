@@ -102,6 +102,13 @@ TEST(HubsAlbum, PurchasesTakeThePriceOfTheNextPageOrAreRefused) {
         EXPECT_EQ(a->coinCounter->getString(), std::to_string(c.money - price));
         EXPECT_EQ(stored("history"), c.history + 1);  // counted with the coins
         const double paid = h.timeOf("sound", "snd/sfx/cash.mp3");
+        // a second tap while the page opens: the coins left are short, but the page is paid
+        // for, so no refusal and no second payment
+        h.clearRecords();
+        tapLock(h, a);
+        EXPECT_TRUE(h.sounds().empty());
+        EXPECT_EQ(label(a->lock, locks::kInstance), "open");
+        EXPECT_EQ(stored("money"), c.money - price);
         stepTo(h, paid + 1.0 - 2 * kFrame);
         EXPECT_TRUE(a->isHidden);
         EXPECT_NE(a->cover, nullptr);

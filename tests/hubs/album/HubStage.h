@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/lwf/LWF.h"
 #include "engine/lwf/LWFNode.h"
@@ -90,6 +93,45 @@ inline int count(const std::vector<std::string>& v, const std::string& x) {
 
 inline std::string label(const ActorSprite* a, const char* instance) {
     return a && a->movie && a->movie->lwf ? a->movie->lwf->currentLabel(instance) : "";
+}
+
+// A greeting actor's voice pattern: c = lrand48() % 2 picks a pattern, k = lrand48() % its
+// variants, then the language index (1 for Korean only).
+struct VoicePatterns {
+    const char* pattern[2];
+    int variants[2];
+};
+
+// The voice files' last number by "language" code: 1 for Korean only.
+struct VoiceLanguage {
+    const char* lang;
+    int index;
+};
+constexpr VoiceLanguage kVoiceLanguages[] = {{"en", 0}, {"ko", 1}, {"zh", 0}};
+
+// Taps the actor `taps` times, each after reseeding lrand48 with a known seed, and checks that
+// each tap plays the file the two draws name, cuts the actor's previous voice and nothing else.
+inline void expectVoices(GameHarness& h, ActorSprite* actor, const VoicePatterns& v, int languageIndex, int taps = 8) {
+    ASSERT_NE(actor, nullptr);
+    for (int i = 0; i < taps; ++i) {
+        const long seed = 1000 + 37 * i;
+        srand48(seed);
+        const int c = int(lrand48() % 2);
+        const int k = int(lrand48() % v.variants[c]);
+        char want[128];
+        std::snprintf(want, sizeof want, v.pattern[c], k, languageIndex);
+        const unsigned before = actor->lastVoiceId;
+        h.clearRecords();
+        const size_t calls = h.audio()->calls.size();
+        srand48(seed);
+        tapNode(h, actor);
+        EXPECT_EQ(h.sounds(), std::vector<std::string>{want}) << "tap " << i;
+        std::vector<unsigned> stopped;
+        for (size_t j = calls; j < h.audio()->calls.size(); ++j)
+            if (h.audio()->calls[j].op == "effect-stop") stopped.push_back(h.audio()->calls[j].id);
+        // the first voice stops nothing; later ones stop only this actor's last voice
+        EXPECT_EQ(stopped, before ? std::vector<unsigned>{before} : std::vector<unsigned>{}) << "tap " << i;
+    }
 }
 
 inline engine::UserDefault* store() { return engine::UserDefault::getInstance(); }

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "../album/HubStage.h"
 #include "engine/renderer/RenderTexture.h"
+#include "frame/shop_icn.h"
+#include "frame/tarvo_banner.h"
 #include "hubs/counter_board.h"
 #include "hubs/counter_boy.h"
 #include "hubs/counter_girl.h"
@@ -124,22 +125,41 @@ TEST(HubsCounter, BoardsStampOneDotPerPointOfAMove) {
     h.frames(1);
 }
 
-TEST(HubsCounter, TheBoyGreetsAndSpeaksAndCutsHisLastVoice) {
-    GameHarness h;
-    enter<counter_main>(h);
-    counter_boy* boy = counter()->boy;
-    const std::regex voice(R"(snd/(counter/counter_boy|waiter/waiter)_[0-3]_0\.mp3)");
-    h.clearRecords();
-    tapNode(h, boy);
-    EXPECT_EQ(label(boy, counter_boy::kInstance), "hi");
-    ASSERT_EQ(h.sounds().size(), 1u);
-    EXPECT_TRUE(std::regex_match(h.sounds()[0], voice)) << h.sounds()[0];
-    const unsigned first = boy->lastVoiceId;
-    tapNode(h, boy);
-    bool stopped = false;
-    for (const auto& call : h.audio()->calls) stopped |= call.op == "effect-stop" && call.id == first;
-    EXPECT_TRUE(stopped);
-    EXPECT_NE(boy->lastVoiceId, first);
+TEST(HubsCounter, TheBoyAndTheGirlGreetAndCutOnlyTheirOwnLastVoice) {
+    const VoicePatterns boy{{"snd/waiter/waiter_%d_%d.mp3", "snd/counter/counter_boy_%d_%d.mp3"}, {4, 4}};
+    const VoicePatterns girl{{"snd/girl/girl_%d_%d.mp3", "snd/girl/girl_counter_%d_%d.mp3"}, {5, 2}};
+    for (const VoiceLanguage& c : kVoiceLanguages) {
+        SCOPED_TRACE(c.lang);
+        GameHarness h(screen(1366, c.lang));
+        enter<counter_main>(h);
+        expectVoices(h, counter()->boy, boy, c.index);
+        EXPECT_EQ(label(counter()->boy, counter_boy::kInstance), "hi");
+        // the girl's voices leave the boy's alone, and the other way round
+        expectVoices(h, counter()->girl, girl, c.index);
+        EXPECT_EQ(label(counter()->girl, counter_girl::kInstance), "hand_up");
+        expectVoices(h, counter()->boy, boy, c.index, 1);
+    }
+}
+
+TEST(HubsCounter, ThePromotionPickOnlyIn2016AndKidozHiddenOnLeaving) {
+    struct Case {
+        const char* date;
+        bool picks;
+    } cases[] = {{"2016-06-15T10:00:00", true}, {"2016-12-21T10:00:00", false}, {"2026-06-15T10:00:00", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        GameHarness::Options o;
+        o.date = c.date;
+        GameHarness h(o);
+        enter<counter_main>(h);
+        const int widgets = int(findAll<shop_icn>(counter()).size() + findAll<tarvo_banner>(counter()).size());
+        const int panels = count(h.bridgeLines(), "addPanelToView ()V");
+        EXPECT_EQ(widgets + panels, c.picks ? 1 : 0);  // one choice, and no second panel as in the kitchen
+        h.clearRecords();
+        h.back();
+        EXPECT_TRUE(h.runUntilScene("index_page", 4));
+        EXPECT_GE(count(h.bridgeLines(), "hidePanelToView ()V"), 1);
+    }
 }
 
 TEST(HubsCounter, WithTheAlbumOpenTheControlsStayQuiet) {
@@ -158,9 +178,11 @@ TEST(HubsCounter, WithTheAlbumOpenTheControlsStayQuiet) {
     EXPECT_EQ(count(h.sounds(), kClick), 2);
     h.tap(50, 718);
     EXPECT_TRUE(h.logged("isinfo"));
-    // the till and the boy do nothing (the cake display lies under the album's right arrow)
+    // the till, the cake display and the boy do nothing
     h.clearRecords();
     h.tap(512 + 110, 384 - 60);
+    h.tap(512 + 420, 384 - 60);
+    ASSERT_NE(counter(), nullptr);  // still on stage
     tapNode(h, counter()->boy);
     EXPECT_TRUE(h.sounds().empty());
     EXPECT_EQ(label(counter()->boy, counter_boy::kInstance), "breath");

@@ -86,6 +86,24 @@ TEST(HubsKitchen, TheSousChefStandsFromTheBackgroundsRightEnd) {
     EXPECT_EQ(label(kitchen()->chef, kitchen_chef::kInstance), "breath");
 }
 
+TEST(HubsKitchen, TheChefAndTheSousChefSpeakTheirOwnVoicesInTheirLanguage) {
+    const VoicePatterns chef{{"snd/chef/chef_%d_%d.mp3", "snd/chef/chef_kitchen_%d_%d.mp3"}, {4, 4}};
+    const VoicePatterns suchef{{"snd/suchef/suchef_%d_%d.mp3", "snd/suchef/suchef_kitchen_%d_%d.mp3"}, {4, 4}};
+    for (const VoiceLanguage& c : kVoiceLanguages) {
+        SCOPED_TRACE(c.lang);
+        GameHarness h(screen(1024, c.lang));
+        enter<kitchen_main>(h);
+        expectVoices(h, kitchen()->chef, chef, c.index);
+        EXPECT_EQ(label(kitchen()->chef, kitchen_chef::kInstance), "hi");
+        // over to the right end, where the sous-chef stands
+        h.drag(900, 60, 100, 60, 0.5);
+        h.drag(900, 60, 100, 60, 0.5);
+        h.step(1);
+        expectVoices(h, kitchen()->suchef, suchef, c.index);  // stops only his own voices
+        EXPECT_EQ(label(kitchen()->suchef, kitchen_suchef::kInstance), "hi");
+    }
+}
+
 TEST(HubsKitchen, TheOvenOpensEveryFourSecondsFromEnteringTheStage) {
     GameHarness h;
     const double entered = enter<kitchen_main>(h);
@@ -150,9 +168,11 @@ TEST(HubsKitchen, EachTapOnTheDoorTurnsItAround) {
     h.clearRecords();
     tapNode(h, door);
     EXPECT_TRUE(door->isOpen);
-    h.step(0.1);  // a second tap while it opens: closes from where it is
+    h.step(0.1);  // a second tap while it opens: closes from the open frame
     tapNode(h, door);
     EXPECT_FALSE(door->isOpen);
+    h.frames(1);
+    EXPECT_TRUE(showsFrame(door, "vorlin_kitchen_door_03.png"));
     h.step(0.5);
     EXPECT_TRUE(showsFrame(door, "vorlin_kitchen_door_01.png"));
     tapNode(h, door);

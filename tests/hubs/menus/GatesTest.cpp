@@ -8,6 +8,8 @@
 #include "engine/ui/Label.h"
 #include "frame/shop_detail.h"
 #include "frame/shop_icn.h"
+#include "hubs/counter_main.h"
+#include "hubs/history_main.h"
 #include "hubs/parents.h"
 #include "hubs/popup_guesture.h"
 
@@ -250,4 +252,68 @@ TEST(HubsGates, SwipeGatePassesBeyond120PointsAndClosesOnAnyLift) {
     EXPECT_EQ(findFirst<popup_guesture>(running()), nullptr);
     EXPECT_TRUE(h.bridgeLines().empty());
     EXPECT_EQ(menu->parentsPage->getPosition(), Vec2(0, 768));
+}
+
+// The promotion icon stands on hubs too, where the album may be open beneath its gate:
+// the gate never set isPopupOpen, so closing it must leave the album's guard in place.
+TEST(HubsGates, IconGateOnAHubLeavesTheAlbumGuardAlone) {
+    GameHarness h;
+    engine::Director::getInstance()->replaceScene(LoadingScene<counter_main>::scene());
+    ASSERT_TRUE(h.runUntilScene("counter_main", 3));
+    h.step(1.2);
+    Management* m = Management::sharedManagement();
+    history_main::create()->show();
+    h.step(1);
+    ASSERT_TRUE(m->isPopupOpen);
+    shop_icn* icon = shop_icn::create();
+    h.layer()->addChild(icon, 990);
+    h.step(2.3);
+
+    tapNode(h, icon->button);
+    popup_gate* gate = findFirst<popup_gate>(running());
+    ASSERT_NE(gate, nullptr);
+    answer(h, gate, false);
+    EXPECT_FALSE(gateUp());
+    EXPECT_TRUE(m->isPopupOpen);
+    h.clearRecords();
+    h.tap(1024 / 2 + 110, 768 / 2 - 60);  // the till, under the album
+    EXPECT_FALSE(h.soundPlayed("snd/sfx/cash.mp3"));
+    EXPECT_EQ(h.sceneName(), "counter_main");
+}
+
+TEST(HubsGates, SwipeGateWantsItsOwnDirectionAndActsOnce) {
+    GameHarness h;
+    index_page* menu = enterMenu(h);
+    ASSERT_NE(menu, nullptr);
+    for (int direction : {1, 2}) {
+        SCOPED_TRACE(direction);
+        // the other way, however far, does not pass
+        popup_guesture* g = openSwipe(2);
+        g->direction = direction;
+        h.step(0.35);
+        h.clearRecords();
+        swipe(h, g, -300);
+        EXPECT_NE(findFirst<popup_guesture>(running()), nullptr);
+        EXPECT_TRUE(h.bridgeLines().empty());
+        lift(h);
+        EXPECT_EQ(findFirst<popup_guesture>(running()), nullptr);
+
+        // passed: further moves in the same frame, before the gate is gone, do nothing
+        g = openSwipe(2);
+        g->direction = direction;
+        h.step(0.35);
+        h.clearRecords();
+        const float sign = direction == 1 ? 1.0f : -1.0f;
+        engine::Touch first(0, Vec2(450, 400)), second(1, Vec2(550, 400));
+        g->onTouchesBegan({&first, &second}, nullptr);
+        first.moveTo(Vec2(450, 400 + sign * 150));
+        g->onTouchesMoved({&first}, nullptr);
+        first.moveTo(Vec2(450, 400 + sign * 200));
+        g->onTouchesMoved({&first}, nullptr);
+        g->onTouchesEnded({&first}, nullptr);
+        EXPECT_EQ(count(h.bridgeLines(), "openrecompanyapp ()V"), 1);
+        EXPECT_EQ(count(h.sounds(), "snd/sfx/pop_small.mp3"), 1);
+        h.frames(1);
+        EXPECT_EQ(findFirst<popup_guesture>(running()), nullptr);
+    }
 }

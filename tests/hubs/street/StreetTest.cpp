@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,13 +49,6 @@ struct Street {
         for (const auto& c : audio()->calls)
             if (c.op == "effect-stop") out.push_back(c.id);
         return out;
-    }
-    // The id of the last effect played from `path`, 0 when none.
-    unsigned idOf(const std::string& path) const {
-        unsigned id = 0;
-        for (const auto& c : audio()->calls)
-            if (c.op == "effect-play" && c.path == path) id = c.id;
-        return id;
     }
     // When each effect from `path` was played.
     std::vector<double> when(const std::string& path) const {
@@ -313,6 +305,8 @@ TEST(HubsStreet, DoorKnockOpenAndClose) {
     ASSERT_GE(sounds.size(), 3u);
     EXPECT_TRUE(isPemoVoice(sounds[sounds.size() - 2])) << sounds[sounds.size() - 2];
     EXPECT_EQ(s.stopped(), std::vector<unsigned>{shutterVoice});
+    const unsigned doorVoice = st->voiceId;
+    EXPECT_NE(doorVoice, shutterVoice);
     stepTo(s.h, knock + 1.4 + kFrame);
     EXPECT_EQ(st->door->getSpriteFrame(), doorFrame(4));
     stepTo(s.h, knock + 3);
@@ -333,6 +327,7 @@ TEST(HubsStreet, DoorKnockOpenAndClose) {
     stepTo(s.h, second + 1 + kFrame / 2);
     ASSERT_EQ(s.when("snd/sfx/door_open1.mp3").size(), 2u);
     EXPECT_NEAR(s.when("snd/sfx/door_open1.mp3")[1], second + 1, kFrame / 2);
+    EXPECT_EQ(s.stopped(), (std::vector<unsigned>{shutterVoice, doorVoice}));
     stepTo(s.h, second + 1.4 + kFrame);
     EXPECT_EQ(st->door->getSpriteFrame(), doorFrame(4));
 }
@@ -386,17 +381,27 @@ TEST(HubsStreet, BoyWavesOrMoonwalks) {
     const Vec2 home = boy->getPosition();
     // left of the cart, so only the boy is touched
     const Vec2 spot = home - Vec2(30, 0);
+    // taps until a moonwalk follows a wave
+    unsigned before = 0;
     int waves = 0;
-    for (int i = 0; i < 40 && !boy->isMoonwalking; ++i) {
+    for (int i = 0; i < 40; ++i) {
         s.h.clearRecords();
+        s.audio()->calls.clear();
+        before = boy->lastVoiceId;
         s.h.tap(spot.x, spot.y);
-        if (boy->isMoonwalking) break;
+        if (boy->isMoonwalking) {
+            if (waves > 0) break;
+            s.h.step(6.2);
+            continue;
+        }
         ++waves;
         EXPECT_EQ(label(boy, building_boy::kInstance), "hi");
         EXPECT_EQ(s.h.sounds(), std::vector<std::string>{"snd/building/pemo_1_0.mp3"});
+        EXPECT_EQ(s.stopped(), before ? std::vector<unsigned>{before} : std::vector<unsigned>{});
         s.h.step(0.2);
     }
     ASSERT_TRUE(boy->isMoonwalking);
+    ASSERT_GT(waves, 0);
     ASSERT_EQ(s.when("snd/building/pemo_2_0.mp3").size(), 1u);
     const double t = s.when("snd/building/pemo_2_0.mp3")[0];
     EXPECT_EQ(s.h.sounds(), std::vector<std::string>{"snd/building/pemo_2_0.mp3"});
@@ -404,11 +409,8 @@ TEST(HubsStreet, BoyWavesOrMoonwalks) {
     EXPECT_FALSE(boy->movie->isVisible());
     EXPECT_EQ(boy->moonwalkMovie->lwf->currentLabel(building_boy::kMoonInstance), "moonwalk");
     EXPECT_FLOAT_EQ(boy->moonwalkMovie->getScaleX(), -0.49f);
-    if (waves > 0) {
-        // the moonwalk's voice stopped the wave's
-        auto stops = s.stopped();
-        EXPECT_FALSE(stops.empty());
-    }
+    // either reaction first stops the voice still running
+    EXPECT_EQ(s.stopped(), std::vector<unsigned>{before});
 
     // touches on him are refused for the whole 6 s, wherever he is
     auto refuses = [&](double at) {
@@ -417,9 +419,9 @@ TEST(HubsStreet, BoyWavesOrMoonwalks) {
         Vec2 p = boy->getPosition();
         engine::Touch touch(9, p);
         EXPECT_FALSE(boy->onTouchBegan(&touch, nullptr));
-        const int before = s.voices("snd/building/");
+        const int heard = s.voices("snd/building/");
         s.h.tap(p.x, p.y);
-        EXPECT_EQ(s.voices("snd/building/"), before);
+        EXPECT_EQ(s.voices("snd/building/"), heard);
         EXPECT_TRUE(boy->isMoonwalking);
     };
     refuses(1.0);
