@@ -112,11 +112,21 @@ const char* Monkey::kindName(int kind) {
 
 Monkey::Monkey(const Options& opts) : opts_(opts) {
     seed_ = opts.hasSeed ? opts.seed : long(time(nullptr)) ^ long(getpid());
-    dataDir_ = dataFolder(opts);
+    dataDir_ = opts.dataDir;
 }
 
 // The parent: one child process per launch, until the events are spent or a launch fails.
 int Monkey::run() {
+    // Without --data the soak plays on a folder of its own, never on the player's settings.
+    const bool ownFolder = dataDir_.empty();
+    if (ownFolder) {
+        char tmpl[] = "/tmp/pemo-monkey-XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            perror("pemo: monkey: mkdtemp");
+            return 2;
+        }
+        dataDir_ = tmpl;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) {
@@ -203,6 +213,7 @@ int Monkey::run() {
             fprintf(stderr, "pemo: monkey: launch %d (seed %ld) %s after %ld events; last steps:\n", launches, seed_,
                     describeStatus(status).c_str(), sent);
             for (const std::string& l : last) fprintf(stderr, "  %s\n", l.c_str());
+            if (ownFolder) fprintf(stderr, "pemo: monkey: its data folder is kept: %s\n", dataDir_.c_str());
             return 1;
         }
         remaining -= sent;
@@ -220,6 +231,7 @@ int Monkey::run() {
     printf(")\nscenes visited:");
     for (const auto& v : visits) printf(" %s %ld", v.first.c_str(), v.second);
     printf("\nlaunches: %d\n", launches);
+    if (ownFolder) std::filesystem::remove_all(dataDir_, ec);
     return 0;
 }
 
@@ -281,7 +293,8 @@ void Monkey::send(int kind) {
             break;
         }
         case DRAG: {
-            Vec2 from = pick(), to = chance(0.5) ? anywhere() : from + Vec2(float(between(-300, 300)), float(between(-200, 200)));
+            const Vec2 from = pick();
+            const Vec2 to = chance(0.5) ? anywhere() : from + Vec2(float(between(-300, 300)), float(between(-200, 200)));
             const int steps = between(3, 40);
             q->touchBegan(0, from);
             frames(1);

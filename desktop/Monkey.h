@@ -9,8 +9,10 @@
 
 // The random-input soak (--monkey N): N random taps, drags, two-finger gestures, Back keys
 // and background/foreground pairs, at a child's pace and in bursts, sent to the headless
-// game. Each launch runs in a child process of its own on the same data folder; when the
-// game ends itself (the exit question's OK) the next launch takes the rest of the events.
+// game. Each launch runs in a child process of its own on the same data folder (--data, or
+// a fresh temporary one, never the player's own); when the game ends itself (the exit
+// question's OK), or a scene has had no way out for a long while, the next launch takes
+// the rest of the events.
 // The settings are checked after every launch and after every event. Returns the exit
 // status: 0 when every launch ended cleanly, 1 on a crash, a sanitizer finding or a
 // setting outside what its key may hold, 2 when the soak could not start.

@@ -15,14 +15,15 @@ bool building_boy::createWithName(const char* path, int w, int h) {
     moonwalkMovie->setScale(0.49f);
     addChild(moonwalkMovie, 2);
     moonwalkMovie->setVisible(false);
-    if (movie->lwf) movie->lwf->playLabel(kInstance, "breath");
+    playLabel(kInstance, "breath");
     // the hidden moonwalk keeps looping all the time
     if (moonwalkMovie->lwf) moonwalkMovie->lwf->playLabel(kMoonInstance, "moonwalk");
     moonwalkMovie->setScale(-0.49f, 0.49f);
     onLabelDone("hi", kInstance, "breath");
     onLabelDone("breath", kInstance, "breath");
     if (LWF* lwf = moonwalkMovie->lwf)
-        lwf->addEventHandler("moonwalk_done", [lwf](lwf::Movie*, lwf::Button*) { lwf->playLabel(kMoonInstance, "moonwalk"); });
+        lwf->addEventHandler("moonwalk_done",
+                             [lwf](lwf::Movie*, lwf::Button*) { lwf->playLabel(kMoonInstance, "moonwalk"); });
     return true;
 }
 
@@ -35,7 +36,7 @@ bool building_boy::onTouchBegan(Touch* touch, Event*) {
 }
 
 void building_boy::wave() {
-    if (movie->lwf) movie->lwf->playLabel(kInstance, "hi");
+    playLabel(kInstance, "hi");
     playVoice("snd/building/pemo_1_0.mp3");
 }
 

@@ -13,6 +13,6 @@ bool building_made::createWithName(const char* path, int w, int h) {
 }
 
 bool building_made::onTouchBegan(Touch* touch, Event*) {
-    if (containsTouchLocation(touch) && movie->lwf) movie->lwf->playLabel(kInstance, "hi");
+    if (containsTouchLocation(touch)) playLabel(kInstance, "hi");
     return true;
 }

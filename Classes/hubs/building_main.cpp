@@ -47,14 +47,6 @@ void building_main::addPicture(const char* path, const Vec2& pos, int z) {
     addChild(s, z);
 }
 
-Menu* building_main::addButton(const char* picture, const Vec2& pos, void (building_main::*handler)(Ref*)) {
-    auto* item = MenuItemImage::create(picture, picture, this, handler);
-    auto* menu = Menu::create(item, nullptr);
-    menu->setPosition(pos);
-    addChild(menu, 10);
-    return menu;
-}
-
 Vec2 building_main::shutterRest(int n) const {
     const float w = size.width, h = size.height;
     return n == 1 ? Vec2(w / 2 + 566, h / 2 - 70) : Vec2(w / 2 + 365, h / 2 + 240);
@@ -117,22 +109,23 @@ void building_main::createBG() {
 
     // the shutters' buttons sit, unseen, where each shutter slides out to
     for (int n = 1; n <= 2; ++n) {
-        Menu* menu = addButton("img/btn/touch.png", shutterRest(n) - Vec2(kShutterSlide, 0),
-                               n == 1 ? &building_main::callbackMade1 : &building_main::callbackMade2);
+        Menu* menu = addMenuButton(this, "img/btn/touch.png", shutterRest(n) - Vec2(kShutterSlide, 0), 10,
+                                   n == 1 ? &building_main::callbackMade1 : &building_main::callbackMade2);
         for (Node* item : menu->getChildren()) item->setOpacity(0);
     }
 
     waiter = index_char::gameWithName("lwf/index_cha/index_cha.lwf", 200, 200);
     waiter->setPosition(w / 2 - 84, 440);
     waiter->setScale(0.5f);
-    if (waiter->movie && waiter->movie->lwf) waiter->movie->lwf->playLabel(index_char::kInstance, "breath");
+    waiter->playLabel(index_char::kInstance, "breath");
     addChild(waiter, 0);
 }
 
 // The back button comes from the skeleton; then the out and album buttons.
 bool building_main::setup() {
-    addButton("img/btn/vorlin_ui_out.png", Vec2(size.width - 50, size.height - 50), &building_main::callbackMove);
-    addButton("img/btn/vorlin_ui_his.png", Vec2(150, size.height - 50), &building_main::callbackBook);
+    addMenuButton(this, "img/btn/vorlin_ui_out.png", Vec2(size.width - 50, size.height - 50), 10,
+                  &building_main::callbackMove);
+    addMenuButton(this, "img/btn/vorlin_ui_his.png", Vec2(150, size.height - 50), 10, &building_main::callbackBook);
     return true;
 }
 
@@ -214,13 +207,7 @@ void building_main::openDoor() {
 
 void building_main::CloseDoor() {
     isDoorBusy = false;
-    if (!doorAnimation || !doorAnimation->getAnimation()) return;
-    // the opening's frames backwards, at the same pace
-    Animation* opening = doorAnimation->getAnimation();
-    std::vector<SpriteFrame*> frames(opening->getFrames().rbegin(), opening->getFrames().rend());
-    Animation* closing = Animation::createWithSpriteFrames(frames, opening->getDelayPerUnit());
-    closing->setRestoreOriginalFrame(false);
-    door->runAction(Animate::create(closing));
+    if (doorAnimation) door->runAction(doorAnimation->reverse());
 }
 
 void building_main::slideShutter(Sprite* shutter, const Vec2& rest, Sprite* other, const Vec2& otherRest) {
@@ -238,14 +225,17 @@ void building_main::slideShutter(Sprite* shutter, const Vec2& rest, Sprite* othe
 void building_main::callbackMade1(Ref*) { slideShutter(shutter1, shutterRest(1), shutter2, shutterRest(2)); }
 void building_main::callbackMade2(Ref*) { slideShutter(shutter2, shutterRest(2), shutter1, shutterRest(1)); }
 
-void building_main::leave(Scene* loader) {
+void building_main::callbackClose(Ref*) {
     audio()->stopBackgroundMusic();
     playClick();
-    Director::getInstance()->replaceScene(loader);
+    goTo<index_page>();
 }
 
-void building_main::callbackClose(Ref*) { leave(LoadingScene<index_page>::scene()); }
-void building_main::callbackMove(Ref*) { leave(LoadingScene<counter_main>::scene()); }
+void building_main::callbackMove(Ref*) {
+    audio()->stopBackgroundMusic();
+    playClick();
+    goTo<counter_main>();
+}
 
 // Quiet while an album is open, as in the other hubs: a second album would stack on the
 // first, and its close would clear isPopupOpen under the one still open.

@@ -92,8 +92,6 @@ private:
     friend class SceneLayer<building_main>;
     building_main() = default;
     void addPicture(const char* path, const engine::Vec2& pos, int z);
-    engine::Menu* addButton(const char* picture, const engine::Vec2& pos, void (building_main::*handler)(engine::Ref*));
     void slideShutter(engine::Sprite* shutter, const engine::Vec2& rest, engine::Sprite* other,
                       const engine::Vec2& otherRest);
-    void leave(engine::Scene* loader);
 };

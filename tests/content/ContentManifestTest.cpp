@@ -291,6 +291,7 @@ TEST(ContentPack, HoldsEveryListedFile) {
                         problem(e.path, "frame " + f.name + " wrong");
                 }
                 frames->removeSpriteFrames();
+                engine::AutoreleasePool::getInstance()->clear();  // no frame loop drains it here
                 break;
             }
             default: break;

@@ -36,7 +36,8 @@ bool arrive(GameHarness& h, const std::string& target, double maxSeconds, std::v
         auto* fade = dynamic_cast<engine::TransitionFade*>(d->getRunningScene());
         if (fade && fade != current) {
             current = fade;
-            fades.push_back({engine::Platform::sceneName(fade->getInScene()), fade->getFadeColor(), fade->getDuration(), 0});
+            fades.push_back(
+                {engine::Platform::sceneName(fade->getInScene()), fade->getFadeColor(), fade->getDuration(), 0});
         }
         if (fade) fades.back().frames++;
         else current = nullptr;
@@ -60,7 +61,8 @@ TEST(HubsWalkThrough, FromTheLogoAroundTheRestaurantAndBack) {
         {"logo to title", -1, 0, "LoadingSceneBlack<intro>", "intro", white, 3.5 + 1.2},
         {"title to menu", -1, 0, "LoadingScene<index_page>", "index_page", black, 5 + 1.2},
         // the door item sits at (W/2 + 205, 320) in a menu scaled 0.8 at the origin
-        {"menu door to counter", 0.8f * (W / 2 + 205), 0.8f * 320, "LoadingScene<counter_main>", "counter_main", black, 2 + 1.2},
+        {"menu door to counter", 0.8f * (W / 2 + 205), 0.8f * 320, "LoadingScene<counter_main>", "counter_main", black,
+         2 + 1.2},
         {"counter up to kitchen", W - 150, H - 50, "LoadingScene<kitchen_main>", "kitchen_main", black, 1.2},
         {"kitchen frying pan", 310, H / 2 + 10, "LoadingScene<minigame_1_main>", "minigame_1_main", black, 1.2},
         {"minigame back", 50, H - 50, "LoadingScene<kitchen_main>", "kitchen_main", black, 1.2},

@@ -189,7 +189,8 @@ TEST(HubsStreet, SnowOnlyInChristmasMode) {
         EXPECT_LE(newest->getPositionX(), W);
         const bool isLarge = newest->getContentSize().width == 100;
         EXPECT_EQ(newest->getContentSize().width, isLarge ? 100 : 70);
-        EXPECT_EQ(newest->movie->getPath(), isLarge ? "lwf/index_snow02/index_snow02.lwf" : "lwf/index_snow01/index_snow01.lwf");
+        EXPECT_EQ(newest->movie->getPath(),
+                  isLarge ? "lwf/index_snow02/index_snow02.lwf" : "lwf/index_snow01/index_snow01.lwf");
         EXPECT_FLOAT_EQ(newest->getScale(), isLarge ? 1.0f : 0.7f);
         EXPECT_EQ(newest->getLocalZOrder(), isLarge ? 90 : 100);
         (isLarge ? large : small)++;
