@@ -30,6 +30,7 @@
 #include "engine/base/log.h"
 #include "engine/image/Image.h"
 #include "engine/text/FreeTypeRasterizer.h"
+#include "engine/video/VideoEncode.h"
 
 namespace fs = std::filesystem;
 using engine::ContentManifest;
@@ -626,6 +627,21 @@ void makeParticle(const fs::path& out, const Entry& e) {
 
 // ---------------------------------------------------------------------------------- driver
 
+// A short silent video at a quarter of the listed size (3 s at 24 frames a second).
+void makeVideo(const fs::path& out, const ContentManifest::Entry& e) {
+    const int w = std::max(16, int(e.size.width / 4) / 2 * 2), h = std::max(16, int(e.size.height / 4) / 2 * 2);
+    const fs::path tmp = out / (e.path + ".part" + fs::path(e.path).extension().string());
+    std::error_code ec;
+    fs::create_directories(tmp.parent_path(), ec);
+    Bytes bytes;
+    if (!engine::writeTestVideo(tmp.string(), w, h, 72, 24) || !readFile(tmp, bytes)) {
+        complain(e.path + ": cannot encode the video");
+    } else {
+        emit(out, e.path, bytes);
+    }
+    fs::remove(tmp, ec);
+}
+
 void makeEntry(const fs::path& src, const fs::path& out, const ContentManifest& manifest, const Entry& e) {
     if (e.derived()) {
         // movie cards are plain cards; the other owners draw their own pictures
@@ -657,7 +673,7 @@ void makeEntry(const fs::path& src, const fs::path& out, const ContentManifest& 
             std::fprintf(stderr, "pemo_content: warning: none of the fonts for %s exists; skipped\n", e.path.c_str());
             break;
         }
-        case Kind::Video: break;  // made elsewhere
+        case Kind::Video: makeVideo(out, e); break;
     }
 }
 
