@@ -291,13 +291,18 @@ MoveTo* MoveTo::create(float d, const Vec2& pos) {
 
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = prev_ = target->getPosition();
+    shift_ = Vec2();
 }
 
+// Moves stack: what others moved the target since the last step is kept.
 void MoveTo::update(float t) {
     if (!target_) return;
-    if (t == 1.0f) target_->setPosition(end_);
-    else target_->setPosition(start_ + (end_ - start_) * t);
+    Vec2 moved = target_->getPosition() - prev_;
+    shift_ += moved;
+    Vec2 p = t == 1.0f ? end_ + shift_ : start_ + shift_ + (end_ - start_) * t;
+    target_->setPosition(p);
+    prev_ = p;
 }
 
 MoveBy* MoveBy::create(float d, const Vec2& delta) {
@@ -309,13 +314,15 @@ MoveBy* MoveBy::create(float d, const Vec2& delta) {
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = prev_ = target->getPosition();
 }
 
 void MoveBy::update(float t) {
     if (!target_) return;
-    if (t == 1.0f) target_->setPosition(start_ + delta_);
-    else target_->setPosition(start_ + delta_ * t);
+    start_ += target_->getPosition() - prev_;
+    Vec2 p = t == 1.0f ? start_ + delta_ : start_ + delta_ * t;
+    target_->setPosition(p);
+    prev_ = p;
 }
 
 JumpBy* JumpBy::create(float d, const Vec2& delta, float height, int jumps) {

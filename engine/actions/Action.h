@@ -144,7 +144,7 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 start_, end_;
+    Vec2 start_, end_, prev_, shift_;
 };
 
 class MoveBy : public ActionInterval {
@@ -155,7 +155,7 @@ public:
     MoveBy* reverse() const override { return create(duration_, Vec2(-delta_.x, -delta_.y)); }
 
 protected:
-    Vec2 start_, delta_;
+    Vec2 start_, delta_, prev_;
 };
 
 class JumpBy : public ActionInterval {

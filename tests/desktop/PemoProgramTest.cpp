@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -49,10 +50,18 @@ RunResult runPemo(const std::vector<std::string>& args) {
     return r;
 }
 
-std::string tempDir() {
-    char tmpl[] = "/tmp/pemo-prog-XXXXXX";
-    return mkdtemp(tmpl);
-}
+// A fresh folder under /tmp, removed with everything in it at the end of the scope.
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        char tmpl[] = "/tmp/pemo-prog-XXXXXX";
+        if (mkdtemp(tmpl)) path = tmpl;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -75,7 +84,8 @@ long find(const std::vector<std::string>& ls, const std::string& needle, long fr
 }  // namespace
 
 TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
-    std::string dir = tempDir();
+    TempFolder folder;
+    const std::string dir = folder.path;
     std::string script = dir + "/bad.txt";
     std::ofstream(script) << "0.5 tap 10 20\n1.0 jump 3\n";
     struct Case {
@@ -100,7 +110,8 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
 }
 
 TEST(PemoProgram, HeadlessTraceOfAFirstAndASecondLaunch) {
-    std::string dir = tempDir();
+    TempFolder folder;
+    const std::string dir = folder.path;
     std::vector<std::string> args = {"--headless", "--seconds", "12", "--trace", "--data", dir,
                                       "--date", "2026-03-04T09:00:00", "--lang", "en"};
     RunResult r = runPemo(args);

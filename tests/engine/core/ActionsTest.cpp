@@ -76,6 +76,22 @@ TEST_F(ActionsTest, ActionStartedDuringAFrameFirstStepsOnTheNext) {
     EXPECT_EQ(delayedAt, startedAt + 30);
 }
 
+TEST_F(ActionsTest, MovesRunningTogetherAddUp) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(MoveBy::create(1.0f, Vec2(0, -300)));  // a fall
+    n->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.25f, Vec2(50, 0)),
+                                                        MoveBy::create(0.25f, Vec2(-50, 0)))));  // a sway
+    frame(60);
+    EXPECT_NEAR(n->getPositionY(), -300, 1e-3);
+    EXPECT_NEAR(n->getPositionX(), 0, 1e-3);
+    Node* m = Node::create();
+    scene->addChild(m);
+    m->runAction(MoveTo::create(0.5f, Vec2(100, 100)));
+    frame(30);
+    EXPECT_EQ(m->getPosition(), Vec2(100, 100));  // alone, a move lands exactly
+}
+
 TEST_F(ActionsTest, SequenceRepeatAndReverse) {
     Node* n = Node::create();
     scene->addChild(n);
