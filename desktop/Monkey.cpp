@@ -43,21 +43,6 @@ constexpr int kLastEventsShown = 8;
 // the child closes the app and the next launch goes on.
 constexpr long kStuckEvents = 150;
 
-std::string defaultContent() {
-#ifdef PEMO_DEFAULT_CONTENT_DIR
-    return PEMO_DEFAULT_CONTENT_DIR;
-#else
-    return "content";
-#endif
-}
-
-bool visibleOnStage(const Node* n) {
-    if (!n->isRunning()) return false;
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
 bool writeAll(int fd, const std::string& s) {
     size_t done = 0;
     while (done < s.size()) {
@@ -270,7 +255,7 @@ Vec2 Monkey::pick() {
             if (!n->isVisible()) return;
             if (dynamic_cast<MenuItem*>(n) || dynamic_cast<ActorSprite*>(n)) {
                 Vec2 p = n->convertToWorldSpaceAR(Vec2(0, 0));
-                if (p.x >= 0 && p.x <= width_ && p.y >= 0 && p.y <= height_ && visibleOnStage(n)) targets.push_back(p);
+                if (p.x >= 0 && p.x <= width_ && p.y >= 0 && p.y <= height_ && n->isVisibleOnStage()) targets.push_back(p);
             }
             for (Node* c : n->getChildren()) walk(c);
         };
@@ -362,7 +347,7 @@ int Monkey::launch(int launch, long budget, int fd) {
     po.height = float(opts_.height);
     po.lang = opts_.lang.empty() ? langs[(launch - 1) % 4] : opts_.lang;
     po.settingsFile = dataDir_ + "/settings";
-    po.contentDir = opts_.contentDir.empty() ? defaultContent() : opts_.contentDir;
+    po.contentDir = contentFolder(opts_);
     po.writableDir = dataDir_ + "/files";
     po.trace = opts_.trace;
     po.render = RenderMode::None;  // nothing is drawn: the soak is about behaviour

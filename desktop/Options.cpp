@@ -100,3 +100,12 @@ std::string dataFolder(const Options& o) {
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : "/tmp") + "/.local/share/pemo";
 }
+
+std::string contentFolder(const Options& o) {
+    if (!o.contentDir.empty()) return o.contentDir;
+#ifdef PEMO_DEFAULT_CONTENT_DIR
+    return PEMO_DEFAULT_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}

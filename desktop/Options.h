@@ -24,3 +24,5 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
 const char* usageText();
 // The settings folder: --data, else $XDG_DATA_HOME/pemo, else ~/.local/share/pemo.
 std::string dataFolder(const Options& o);
+// The content pack: --content, else the one the build made.
+std::string contentFolder(const Options& o);

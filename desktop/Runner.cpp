@@ -19,14 +19,6 @@ void makeDirs(const std::string& dir) {
     for (size_t i = 1; i <= dir.size(); ++i)
         if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0700);
 }
-
-std::string defaultContent() {
-#ifdef PEMO_DEFAULT_CONTENT_DIR
-    return PEMO_DEFAULT_CONTENT_DIR;
-#else
-    return "content";
-#endif
-}
 }  // namespace
 
 int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
@@ -43,7 +35,9 @@ int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
     po.height = float(opts.height);
     po.lang = opts.lang;
     po.settingsFile = data + "/settings";
-    po.contentDir = opts.contentDir.empty() ? defaultContent() : opts.contentDir;
+    po.contentDir = contentFolder(opts);
+    // Another pack (the real one) lacks the manifest: its missing pictures take the built one's sizes.
+    po.manifestFile = contentFolder(Options()) + "/manifest.txt";
     po.writableDir = data + "/files";
     po.trace = opts.trace;
     // Headless runs draw only when a script wants pictures of the frames.

@@ -5,6 +5,7 @@
 #include "engine/node/Sprite.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
+#include "frame/MenuButton.h"
 
 using namespace engine;
 
@@ -82,10 +83,8 @@ Sprite* PopupLayer::addPanel(const std::string& picture, int z) {
 }
 
 Menu* PopupLayer::addButton(Node* parent, MenuItem* item, const Vec2& pos, int z) {
-    Menu* menu = Menu::create(item, nullptr);
+    Menu* menu = addInOwnMenu(parent, item, pos, z);
     menu->setGlobalZOrder(kButtonGlobalZOrder);
-    menu->setPosition(pos);
-    parent->addChild(menu, z);
     return menu;
 }
 

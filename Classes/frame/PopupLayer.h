@@ -25,6 +25,14 @@ public:
 
 protected:
     PopupLayer() = default;
+    // A subclass's create(): a new T, deleted again when its init() fails. T befriends PopupLayer.
+    template <class T>
+    static T* make() {
+        auto* p = new T();
+        if (p->init()) return p;
+        delete p;
+        return nullptr;
+    }
     // Layer init, remember the running scene, register a one-by-one listener that claims every touch
     // (swallowing) and forwards to the virtual handlers below when swallowAll; otherwise no listener.
     // Fails when no scene is running.

@@ -15,6 +15,7 @@
 #include "engine/ui/Menu.h"
 #include "frame/LoadingScene.h"
 #include "frame/Management.h"
+#include "frame/MenuButton.h"
 
 // What a scene does with released keys.
 enum class SceneKeys {
@@ -184,11 +185,9 @@ protected:
     // placed at pos on parent with local z. Returns the menu.
     engine::Menu* addMenuButton(engine::Node* parent, const char* picture, const engine::Vec2& pos, int z,
                                 void (T::*handler)(engine::Ref*)) {
-        auto* item = engine::MenuItemImage::create(picture, picture, static_cast<T*>(this), handler);
-        auto* menu = engine::Menu::create(item, nullptr);
-        menu->setPosition(pos);
-        parent->addChild(menu, z);
-        return menu;
+        T* self = static_cast<T*>(this);
+        auto* item = addImageButton(parent, picture, pos, z, [self, handler](engine::Ref* s) { (self->*handler)(s); });
+        return static_cast<engine::Menu*>(item->getParent());
     }
 
     // A full-screen placeholder picture (centred) for scenes whose content comes later.

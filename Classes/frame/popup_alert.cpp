@@ -12,12 +12,7 @@ namespace {
 const Color4B kBrown(77, 54, 9, 255);
 }
 
-popup_alert* popup_alert::create() {
-    auto* p = new popup_alert();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+popup_alert* popup_alert::create() { return make<popup_alert>(); }
 
 popup_alert::~popup_alert() {
     safeRelease(okItem);

@@ -21,6 +21,7 @@ public:
     void popup_alert_onClickOk(engine::Ref* sender);
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_alert() = default;
     bool init() override;
 

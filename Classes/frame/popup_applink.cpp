@@ -10,12 +10,7 @@
 
 using namespace engine;
 
-popup_applink* popup_applink::create() {
-    auto* p = new popup_applink();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+popup_applink* popup_applink::create() { return make<popup_applink>(); }
 
 popup_applink::~popup_applink() {
     safeRelease(closeItem);

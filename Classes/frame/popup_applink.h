@@ -18,6 +18,7 @@ public:
     void popup_datepicker_onClickCancel(engine::Ref* sender);
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_applink() = default;
     bool init() override;
 

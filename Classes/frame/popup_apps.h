@@ -21,6 +21,7 @@ public:
     int a = 0, b = 0;  // the factors, 2..9
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_apps() = default;
     bool init() override;
     void onPopupTouchEnded(engine::Touch* touch, engine::Event* event) override;

@@ -6,12 +6,7 @@
 
 using namespace engine;
 
-popup_auto* popup_auto::create() {
-    auto* p = new popup_auto();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+popup_auto* popup_auto::create() { return make<popup_auto>(); }
 
 popup_auto::~popup_auto() { log("popup_auto::~popup_auto()"); }
 

@@ -21,6 +21,7 @@ public:
     void setMesasge(const std::string& text);
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_auto() = default;
     bool init() override;
 

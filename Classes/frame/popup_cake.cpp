@@ -7,12 +7,7 @@
 
 using namespace engine;
 
-popup_cake* popup_cake::create() {
-    auto* p = new popup_cake();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+popup_cake* popup_cake::create() { return make<popup_cake>(); }
 
 popup_cake::~popup_cake() { log("popup_cake::~popup_cake()"); }
 

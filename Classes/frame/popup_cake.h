@@ -19,6 +19,7 @@ public:
     std::string photoPath;
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_cake() = default;
     bool init() override;
     void onPopupTouchEnded(engine::Touch* touch, engine::Event* event) override;

@@ -10,12 +10,7 @@
 
 using namespace engine;
 
-popup_info* popup_info::create() {
-    auto* p = new popup_info();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+popup_info* popup_info::create() { return make<popup_info>(); }
 
 popup_info::~popup_info() {
     safeRelease(closeItem);

@@ -26,6 +26,7 @@ public:
     int pauseFlag = 0;      // 1: freeze the game once shown
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_info() = default;
     bool init() override;
 

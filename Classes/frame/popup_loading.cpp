@@ -7,12 +7,7 @@
 
 using namespace engine;
 
-popup_loading* popup_loading::create() {
-    auto* p = new popup_loading();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+popup_loading* popup_loading::create() { return make<popup_loading>(); }
 
 popup_loading::~popup_loading() { log("popup_loading::~popup_loading()"); }
 

@@ -14,6 +14,7 @@ public:
     void setIndex(int i) { index = i; }
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_loading() = default;
     bool init() override;
     void onExit() override;  // Management forgets a popup that leaves with its scene

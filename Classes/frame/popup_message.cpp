@@ -7,12 +7,7 @@
 
 using namespace engine;
 
-popup_message* popup_message::create() {
-    auto* p = new popup_message();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+popup_message* popup_message::create() { return make<popup_message>(); }
 
 popup_message::~popup_message() {
     safeRelease(okItem);

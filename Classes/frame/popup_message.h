@@ -26,6 +26,7 @@ public:
     void popup_message_onClickCancel(engine::Ref* sender);
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_message() = default;
     bool init() override;
 

@@ -17,12 +17,7 @@ const char* const kNext = "img/popup/popup_pause_next.png";
 const char* const kTitle = "img/popup/popup_pause_title_%d.png";  // by the raw "language"
 }  // namespace
 
-popup_pause* popup_pause::create() {
-    auto* p = new popup_pause();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+popup_pause* popup_pause::create() { return make<popup_pause>(); }
 
 popup_pause::~popup_pause() {
     safeRelease(playItem);

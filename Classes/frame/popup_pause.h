@@ -26,6 +26,7 @@ public:
     void popup_pause_onClickNext(engine::Ref* sender);
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_pause() = default;
     bool init() override;
 

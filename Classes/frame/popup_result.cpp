@@ -14,12 +14,7 @@
 
 using namespace engine;
 
-popup_result* popup_result::create() {
-    auto* p = new popup_result();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+popup_result* popup_result::create() { return make<popup_result>(); }
 
 popup_result::~popup_result() { log("popup_result::~popup_result()"); }
 

@@ -26,6 +26,7 @@ public:
     engine::Size size;
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_result() = default;
     bool init() override;
 

@@ -13,12 +13,7 @@
 
 using namespace engine;
 
-popup_timer* popup_timer::create() {
-    auto* p = new popup_timer();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+popup_timer* popup_timer::create() { return make<popup_timer>(); }
 
 popup_timer::~popup_timer() { log("popup_timer::~popup_timer()"); }
 

@@ -21,6 +21,7 @@ public:
     engine::Size size;
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_timer() = default;
     bool init() override;
 

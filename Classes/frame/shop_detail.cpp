@@ -8,6 +8,7 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "frame/Management.h"
+#include "frame/MenuButton.h"
 
 using namespace engine;
 
@@ -16,23 +17,9 @@ constexpr int kPanelZ = 10;
 constexpr int kButtonZ = 12;
 
 void click() { SimpleAudioEngine::getInstance()->playEffect(shop_detail::kClick, false, 1.0f, 0.0f, 1.0f); }
-
-// One image item (same picture for both states) in a menu of its own at `pos` on `parent`.
-MenuItemImage* addLink(Node* parent, const char* picture, const Vec2& pos, const MenuCallback& cb) {
-    MenuItemImage* item = MenuItemImage::create(picture, picture, cb);
-    Menu* menu = Menu::create(item, nullptr);
-    menu->setPosition(pos);
-    parent->addChild(menu, kButtonZ);
-    return item;
-}
 }  // namespace
 
-shop_detail* shop_detail::create() {
-    auto* p = new shop_detail();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+shop_detail* shop_detail::create() { return make<shop_detail>(); }
 
 shop_detail::~shop_detail() { log("shop_detail::~shop_detail()"); }
 
@@ -53,13 +40,14 @@ void shop_detail::show() {
         char picture[64];
         std::snprintf(picture, sizeof picture, "img/moreapps/icon_%d.png", n);
         Vec2 pos = n <= 5 ? Vec2(bw / 2 - 380 + 190 * float(n - 1), 270) : Vec2(bw / 2 - 380 + 190 * float(n - 6), 100);
-        MenuItemImage* icon = addLink(panel, picture, pos, [this](Ref* s) { shop_detail_apps(s); });
+        MenuItemImage* icon = addImageButton(panel, picture, pos, kButtonZ, [this](Ref* s) { shop_detail_apps(s); });
         icon->setTag(n);
     }
-    addLink(this, "img/shop/bt_popup_end.png", Vec2(W - 60, H - 60), [this](Ref* s) { shop_detail_onClose(s); });
-    addLink(panel, "img/moreapps/big_1.png", Vec2(bw / 2 - 260, 520), [this](Ref* s) { shop_big1(s); })
+    addImageButton(this, "img/shop/bt_popup_end.png", Vec2(W - 60, H - 60), kButtonZ,
+                   [this](Ref* s) { shop_detail_onClose(s); });
+    addImageButton(panel, "img/moreapps/big_1.png", Vec2(bw / 2 - 260, 520), kButtonZ, [this](Ref* s) { shop_big1(s); })
         ->setScale(1.65f);
-    addLink(panel, "img/moreapps/big_2.png", Vec2(bw / 2 + 260, 520), [this](Ref* s) { shop_big2(s); })
+    addImageButton(panel, "img/moreapps/big_2.png", Vec2(bw / 2 + 260, 520), kButtonZ, [this](Ref* s) { shop_big2(s); })
         ->setScale(1.65f);
 
     dropIn(panel, Vec2(W / 2, H / 2));

@@ -22,6 +22,7 @@ public:
     engine::Sprite* panel = nullptr;  // the background picture
 
 protected:
+    friend class PopupLayer;  // make<T>()
     shop_detail() = default;
     bool init() override;
 };

@@ -6,15 +6,11 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "frame/Management.h"
+#include "frame/MenuButton.h"
 
 using namespace engine;
 
-tarvo_detail* tarvo_detail::create() {
-    auto* p = new tarvo_detail();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+tarvo_detail* tarvo_detail::create() { return make<tarvo_detail>(); }
 
 tarvo_detail::~tarvo_detail() { log("tarvo_detail::~tarvo_detail()"); }
 
@@ -30,11 +26,7 @@ void tarvo_detail::show() {
                                : "img/moreapps/1500x768_0.png");
     panel->setPosition(W / 2, H + 768);
     addChild(panel, 10);
-    MenuItemImage* close = MenuItemImage::create("img/moreapps/x.png", "img/moreapps/x.png",
-                                                 [this](Ref* s) { tarvo_detail_onClose(s); });
-    Menu* menu = Menu::create(close, nullptr);
-    menu->setPosition(W - 60, H - 60);
-    addChild(menu, 12);
+    addImageButton(this, "img/moreapps/x.png", Vec2(W - 60, H - 60), 12, [this](Ref* s) { tarvo_detail_onClose(s); });
     dropIn(panel, Vec2(W / 2, H / 2));
     PopupLayer::show();
 }

@@ -18,6 +18,7 @@ public:
     engine::Sprite* panel = nullptr;  // the full-screen picture
 
 protected:
+    friend class PopupLayer;  // make<T>()
     tarvo_detail() = default;
     bool init() override;
     void onPopupTouchEnded(engine::Touch* touch, engine::Event* event) override;

@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "frame/Management.h"
+#include "frame/MenuButton.h"
 #include "hubs/locks.h"
 
 using namespace engine;
@@ -23,23 +24,9 @@ const char* const kClick = "snd/sfx/pop_small.mp3";
 
 int language() { return UserDefault::getInstance()->getIntegerForKey("language"); }
 
-// A menu of its own holding one image item (both states the same picture) on the book.
-MenuItemImage* addItem(Node* book, const char* picture, const Vec2& pos, const MenuCallback& cb) {
-    MenuItemImage* item = MenuItemImage::create(picture, picture, cb);
-    Menu* menu = Menu::create(item, nullptr);
-    menu->setPosition(pos);
-    book->addChild(menu, 10);
-    return item;
-}
-
 }  // namespace
 
-history_main* history_main::create() {
-    auto* p = new history_main();
-    if (p->init()) return p;
-    delete p;
-    return nullptr;
-}
+history_main* history_main::create() { return make<history_main>(); }
 
 history_main::~history_main() { log("history_main::~history_main()"); }
 
@@ -112,11 +99,13 @@ void history_main::show() {
     underPage = makePage(1);
     book->addChild(underPage, 1);
 
-    addItem(book, "img/btn/bt_popup_end.png", Vec2(bs.width - 40, bs.height - 30), [this](Ref* s) { callbackClose(s); });
-    leftArrow = addItem(book, "img/album/vorlin_his_obj_01.png", Vec2(10, bs.height / 2 + 30),
-                        [this](Ref* s) { callbackLeft(s); });
-    rightArrow = addItem(book, "img/album/vorlin_his_obj_02.png", Vec2(bs.width - 40, bs.height / 2 + 30),
-                         [this](Ref* s) { callbackRight(s); });
+    // the book's buttons, each in a menu of its own
+    addImageButton(book, "img/btn/bt_popup_end.png", Vec2(bs.width - 40, bs.height - 30), 10,
+                   [this](Ref* s) { callbackClose(s); });
+    leftArrow = addImageButton(book, "img/album/vorlin_his_obj_01.png", Vec2(10, bs.height / 2 + 30), 10,
+                               [this](Ref* s) { callbackLeft(s); });
+    rightArrow = addImageButton(book, "img/album/vorlin_his_obj_02.png", Vec2(bs.width - 40, bs.height / 2 + 30), 10,
+                                [this](Ref* s) { callbackRight(s); });
     leftArrow->setScale(1.4f);
     rightArrow->setScale(1.4f);
 

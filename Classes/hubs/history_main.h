@@ -70,6 +70,7 @@ public:
     bool isBuying = false;  // from the paying tap until the page opens
 
 protected:
+    friend class PopupLayer;  // make<T>()
     history_main() = default;
     bool init() override;
     void onExit() override;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "engine/lwf/LWF.h"
 #include "hubs/index_page.h"
 
 bool index_char::createWithName(const char* path, int w, int h) {
@@ -16,7 +15,7 @@ bool index_char::onTouchBegan(engine::Touch* touch, engine::Event*) {
     index_page* menu = index_page::sharedindex_page();
     if (menu && menu->isParentsOpen) return false;
     if (containsTouchLocation(touch)) {
-        if (movie && movie->lwf) movie->lwf->playLabel(kInstance, "hi");
+        playLabel(kInstance, "hi");
         playVoice("snd/waiter/waiter_%d_%d.mp3", int(lrand48() % 4), languageIndex());
     }
     return true;

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/actions/Action.h"
-#include "engine/lwf/LWF.h"
 #include "engine/storage/UserDefault.h"
+#include "frame/MenuButton.h"
 #include "frame/PromotionPick.h"
 #include "frame/popup_message.h"
 #include "hubs/counter_main.h"
@@ -15,17 +15,6 @@
 using namespace engine;
 
 namespace {
-
-// One image item (same picture both states) in a menu of its own.
-MenuItemImage* addButton(Node* parent, const char* picture, const Vec2& menuAt, int z, const MenuCallback& cb,
-                         Menu** menuOut = nullptr) {
-    MenuItemImage* item = MenuItemImage::create(picture, picture, cb);
-    Menu* menu = Menu::create(item, nullptr);
-    menu->setPosition(menuAt);
-    parent->addChild(menu, z);
-    if (menuOut) *menuOut = menu;
-    return item;
-}
 
 void playVoice(const char* pattern, int n) {
     char name[64];
@@ -48,7 +37,7 @@ void index_page::createBG() {
     waiter = index_char::gameWithName("lwf/index_cha/index_cha.lwf", 200, 200);
     waiter->setPosition(W / 2 - 230, 368);
     addChild(waiter, 1);
-    if (waiter->movie && waiter->movie->lwf) waiter->movie->lwf->playLabel(index_char::kInstance, "breath");
+    waiter->playLabel(index_char::kInstance, "breath");
 
     float y = 0;
     char picture[64];
@@ -74,19 +63,20 @@ bool index_page::setup() {
     }
 
     const bool chinese = language == 2;
-    parentsItem = addButton(this, chinese ? "img/index/vorlin_forparents_2.png" : "img/index/vorlin_forparents.png",
-                            Vec2(W / 2 - 250, H - 128), 12, [this](Ref* s) { callbackParents(s); });
-    appsItem = addButton(this, chinese ? "img/index/vorlin_moreapps_2.png" : "img/index/vorlin_moreapps.png",
-                         Vec2(W / 2 + 250, H - 130), 12, [this](Ref* s) { callbackApps(s); });
+    parentsItem =
+        addImageButton(this, chinese ? "img/index/vorlin_forparents_2.png" : "img/index/vorlin_forparents.png",
+                       Vec2(W / 2 - 250, H - 128), 12, [this](Ref* s) { callbackParents(s); });
+    appsItem = addImageButton(this, chinese ? "img/index/vorlin_moreapps_2.png" : "img/index/vorlin_moreapps.png",
+                              Vec2(W / 2 + 250, H - 130), 12, [this](Ref* s) { callbackApps(s); });
 
-    Menu* doorMenu = nullptr;
-    doorItem = addButton(this, "img/btn/touch.png", Vec2(0, 0), 1, [this](Ref* s) { callbackDoor(s); }, &doorMenu);
-    doorMenu->setScale(0.8f);
+    doorItem = addImageButton(this, "img/btn/touch.png", Vec2(0, 0), 1, [this](Ref* s) { callbackDoor(s); });
+    doorItem->getParent()->setScale(0.8f);  // its menu
     doorItem->setPosition(W / 2 + 205, 320);
     doorItem->runAction(RepeatForever::create(
         Sequence::create(ScaleTo::create(0.3f, 0.8f), ScaleTo::create(0.4f, 0.9f))));
 
-    videoItem = addButton(this, "img/btn/every.png", Vec2(W - 100, H - 110), 12, [this](Ref* s) { callbackVideo(s); });
+    videoItem =
+        addImageButton(this, "img/btn/every.png", Vec2(W - 100, H - 110), 12, [this](Ref* s) { callbackVideo(s); });
     videoItem->setScale(0.8f);
     videoItem->runAction(RepeatForever::create(
         Sequence::create(MoveBy::create(1.0f, Vec2(0, 40)), MoveBy::create(1.0f, Vec2(0, -40)))));
@@ -125,10 +115,10 @@ void index_page::sayTxt() { playVoice("snd/title_%d.mp3", languageIndex()); }
 
 void index_page::sayTxt2() { playVoice("snd/welcome_%d.mp3", languageIndex()); }
 
-void index_page::gotoNext() { Director::getInstance()->replaceScene(LoadingScene<counter_main>::scene()); }
+void index_page::gotoNext() { goTo<counter_main>(); }
 
 void index_page::callbackDoor(Ref* sender) {
-    if (waiter->movie && waiter->movie->lwf) waiter->movie->lwf->playLabel(index_char::kInstance, "hi");
+    waiter->playLabel(index_char::kInstance, "hi");
     if (auto* item = dynamic_cast<Node*>(sender)) item->setVisible(false);
     SimpleAudioEngine::getInstance()->playEffect("snd/sfx/door_open1.mp3");
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create(this, &index_page::sayTxt2),

@@ -11,6 +11,7 @@
 #include "engine/texture/TextureCache.h"
 #include "engine/ui/Menu.h"
 #include "frame/Management.h"
+#include "frame/MenuButton.h"
 #include "hubs/index_page.h"
 
 using namespace engine;
@@ -18,15 +19,6 @@ using namespace engine;
 namespace {
 
 void click() { SimpleAudioEngine::getInstance()->playEffect("snd/sfx/pop_small.mp3"); }
-
-// One image item (same picture both states) in a menu of its own.
-MenuItem* addButton(Node* parent, const char* picture, const Vec2& at, int z, const MenuCallback& cb) {
-    MenuItemImage* item = MenuItemImage::create(picture, picture, cb);
-    Menu* menu = Menu::create(item, nullptr);
-    menu->setPosition(at);
-    parent->addChild(menu, z);
-    return item;
-}
 
 }  // namespace
 
@@ -51,7 +43,7 @@ bool parents::init() {
     logoPicture->setPosition(W / 2, H / 2);
     addChild(logoPicture, 0);
 
-    addButton(this, "img/parents/btn_x.png", Vec2(50, H - 50), 12, [this](Ref* s) { callbackClose(s); });
+    addImageButton(this, "img/parents/btn_x.png", Vec2(50, H - 50), 12, [this](Ref* s) { callbackClose(s); });
 
     Sprite* bg = Sprite::create("img/parents/kelm_parents_gb.png");
     bg->setPosition(W / 2, H / 2);
@@ -103,13 +95,14 @@ void parents::createScroll() {
 
     scroll->setContentOffset(Vec2(0, -2400), false);
 
-    reviewItem = addButton(content, "img/parents/banner02.png", Vec2(W / 2, 90), 12,
-                           [this](Ref* s) { callbackReview(s); });
-    appItem = addButton(content, "img/parents/banner01.png", Vec2(W / 2, 245), 12, [this](Ref* s) { callbackapp(s); });
-    addButton(content, "img/parents/parents_bt_facebook.png", Vec2(W / 2 - 80, 380), 12,
-              [this](Ref* s) { callbackface(s); });
-    addButton(content, "img/parents/parents_bt_home.png", Vec2(W / 2 + 80, 380), 12,
-              [this](Ref* s) { callbackhome(s); });
+    reviewItem = addImageButton(content, "img/parents/banner02.png", Vec2(W / 2, 90), 12,
+                                [this](Ref* s) { callbackReview(s); });
+    appItem = addImageButton(content, "img/parents/banner01.png", Vec2(W / 2, 245), 12,
+                             [this](Ref* s) { callbackapp(s); });
+    addImageButton(content, "img/parents/parents_bt_facebook.png", Vec2(W / 2 - 80, 380), 12,
+                   [this](Ref* s) { callbackface(s); });
+    addImageButton(content, "img/parents/parents_bt_home.png", Vec2(W / 2 + 80, 380), 12,
+                   [this](Ref* s) { callbackhome(s); });
 
     if (china) {
         reviewItem->setVisible(false);

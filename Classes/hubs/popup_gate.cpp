@@ -1,26 +1,19 @@
 #include "hubs/popup_gate.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
-#include "engine/director/Director.h"
-#include "engine/storage/UserDefault.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "frame/Management.h"
+#include "frame/MultiplicationGate.h"
 #include "frame/shop_detail.h"
 #include "hubs/index_page.h"
 
 using namespace engine;
 
-popup_gate* popup_gate::create() {
-    auto* gate = new popup_gate();
-    if (gate->init()) return gate;
-    delete gate;
-    return nullptr;
-}
+popup_gate* popup_gate::create() { return make<popup_gate>(); }
 
 bool popup_gate::init() {
     index = 0;
@@ -30,46 +23,23 @@ bool popup_gate::init() {
 void popup_gate::show() {
     if (isShown() || isDismissed()) return;
     pageOpened = false;
-    Size win = Director::getInstance()->getWinSize();
-    addChild(LayerColor::create(Color4B(0, 0, 0, 180), win.width, win.height), 1);
+    panel = MultiplicationGate::addPanel(this);
+    MultiplicationGate::drawFactors(a, b);
+    MultiplicationGate::addQuestion(panel, a, b)->setTextColor(Color4B(0, 0, 0, 255));
 
-    int lang = UserDefault::getInstance()->getIntegerForKey("language");
-    char picture[64];
-    snprintf(picture, sizeof picture, "img/moreapps/parents_pop_bg_%d.png", lang == 1 || lang == 2 ? lang : 0);
-    panel = Sprite::create(picture);
-    panel->setPosition(win.width / 2, win.height / 2);
-    addChild(panel, 5);
-    Size ps = panel->getContentSize();
-
-    a = int(lrand48() % 8) + 2;
-    b = int(lrand48() % 8) + 2;
-
-    char text[32];
-    snprintf(text, sizeof text, "%d X %d = ?", a, b);
-    Label* question = Label::createWithSystemFont(text, "Arial", 60, ps, TextHAlign::CENTER, TextVAlign::CENTER);
-    question->setAnchorPoint(Vec2(0.5f, 0.5f));
-    question->setPosition(ps.width / 2, 180);
-    question->setTextColor(Color4B(0, 0, 0, 255));
-    panel->addChild(question, 10);
-
-    MenuItemFont::setFontName("Arial");
-    MenuItemFont::setFontSize(60);
+    // the answers set the shared item font for good
+    MenuItemFont::setFontName(MultiplicationGate::kFont);
+    MenuItemFont::setFontSize(MultiplicationGate::kFontSize);
     for (auto& item : answers) item = MenuItemFont::create("0", this, &popup_gate::popup_gate_onClickOk);
-
-    const int right = a * b;
     int values[3];
-    switch (lrand48() % 3) {
-        case 0: values[0] = right, values[1] = (a - 1) * b, values[2] = a * (b - 1); break;
-        case 1: values[0] = (a + 1) * b, values[1] = right, values[2] = a * (b + 1); break;
-        default: values[0] = (a + 1) * b, values[1] = a * (b + 1), values[2] = right; break;
-    }
-    const float xs[3] = {ps.width / 2 - 130, ps.width / 2, ps.width / 2 + 130};
+    MultiplicationGate::drawAnswers(a, b, values);
     for (int i = 0; i < 3; ++i) {
+        char text[16];
         snprintf(text, sizeof text, "%d", values[i]);
         answers[i]->setString(text);
         answers[i]->setTag(values[i]);
         answers[i]->setColor(Color3B(0, 0, 0));
-        addButton(panel, answers[i], Vec2(xs[i], 60));
+        addButton(panel, answers[i], MultiplicationGate::answerPosition(panel, i));
     }
 
     popIn(panel, 0.3f);

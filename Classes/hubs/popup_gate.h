@@ -29,6 +29,7 @@ public:
     engine::MenuItemFont* answers[3] = {nullptr, nullptr, nullptr};  // left, middle, right
 
 protected:
+    friend class PopupLayer;  // make<T>()
     popup_gate() = default;
     bool init() override;
     void onPopupTouchEnded(engine::Touch* touch, engine::Event* event) override;

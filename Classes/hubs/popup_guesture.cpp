@@ -12,12 +12,7 @@
 
 using namespace engine;
 
-popup_guesture* popup_guesture::create() {
-    auto* gate = new popup_guesture();
-    if (gate->init()) return gate;
-    delete gate;
-    return nullptr;
-}
+popup_guesture* popup_guesture::create() { return make<popup_guesture>(); }
 
 popup_guesture::~popup_guesture() { log("popup_guesture::~popup_guesture()"); }
 

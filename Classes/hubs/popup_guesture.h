@@ -29,6 +29,7 @@ public:
     engine::Sprite* panel = nullptr;
 
 protected:
+    friend class PopupLayer;
     popup_guesture() = default;
     bool init() override;
 };

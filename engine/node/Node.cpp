@@ -222,6 +222,13 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& local) const {
 Vec2 Node::convertTouchToNodeSpace(const Touch* t) const { return convertToNodeSpace(t->getLocation()); }
 Vec2 Node::convertTouchToNodeSpaceAR(const Touch* t) const { return convertToNodeSpaceAR(t->getLocation()); }
 
+bool Node::isVisibleOnStage() const {
+    if (!running_) return false;
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
 bool Node::isShownAt(const Vec2& worldPoint) const {
     for (const Node* p = parent_; p; p = p->parent_)
         if (!p->showsChildrenAt(worldPoint)) return false;

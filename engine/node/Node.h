@@ -91,6 +91,8 @@ public:
     float getRotation() const { return rotation_; }
     virtual void setVisible(bool v) { visible_ = v; }
     bool isVisible() const { return visible_; }
+    // Running, and neither this node nor any ancestor hidden.
+    bool isVisibleOnStage() const;
 
     // Colour and opacity; with cascading on, children multiply by the parent's displayed values.
     virtual void setOpacity(uint8_t o);

@@ -171,19 +171,22 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& t) {
             u1 = (rect_.origin.x + rect_.size.width) / tw;
             v1 = (rect_.origin.y + rect_.size.height) / th;
         }
-        if (flipX_) std::swap(u0, u1);
-        if (flipY_) std::swap(v0, v1);
         if (!rotated_) {
+            if (flipX_) std::swap(u0, u1);
+            if (flipY_) std::swap(v0, v1);
             q.tl.u = u0; q.tl.v = v0;
             q.tr.u = u1; q.tr.v = v0;
             q.bl.u = u0; q.bl.v = v1;
             q.br.u = u1; q.br.v = v1;
         } else {
-            // stored turned 90 degrees clockwise in the sheet
-            q.tl.u = u0; q.tl.v = v1;
-            q.tr.u = u0; q.tr.v = v0;
-            q.bl.u = u1; q.bl.v = v1;
-            q.br.u = u1; q.br.v = v0;
+            // Stored turned 90 degrees clockwise in the sheet: the picture's left edge is the
+            // region's top row, its bottom edge the region's left column.
+            if (flipX_) std::swap(v0, v1);
+            if (flipY_) std::swap(u0, u1);
+            q.bl.u = u0; q.bl.v = v0;
+            q.br.u = u0; q.br.v = v1;
+            q.tl.u = u1; q.tl.v = v0;
+            q.tr.u = u1; q.tr.v = v1;
         }
     }
     uint8_t a = displayedOpacity_;

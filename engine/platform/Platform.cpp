@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <typeinfo>
 
 #include "engine/audio/SdlMixerBackend.h"
@@ -42,25 +44,40 @@ void installFonts() {
     FontRasterizer::setInstance(std::make_unique<FreeTypeRasterizer>());
 }
 
-// The pack's manifest gives missing pictures their sizes. Parsed once per manifest file.
-void installManifestSizes() {
+// The pack's manifest gives missing pictures their sizes; a pack without one (the real pack)
+// takes the fallback manifest's. Parsed once per manifest file.
+void installManifestSizes(const std::string& fallback) {
     static std::string key;
     static std::shared_ptr<const ContentManifest> cached;
-    const std::string file = FileUtils::getInstance()->fullPathForFilename("manifest.txt");
+    std::string file = FileUtils::getInstance()->fullPathForFilename("manifest.txt");
     struct stat st {};
-    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        ContentManifest::setSizeHint(nullptr);
-        return;
+    bool own = stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!own) {
+        file = fallback;
+        if (file.empty() || stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            ContentManifest::setSizeHint(nullptr);
+            return;
+        }
     }
     const std::string k = file + "|" + std::to_string(long(st.st_mtime)) + "|" + std::to_string(long(st.st_size));
     if (k != key || !cached) {
         auto m = std::make_shared<ContentManifest>();
         cached.reset();
         key.clear();
-        if (!m->load("manifest.txt")) {
+        std::string text;
+        if (own) {
+            if (!FileUtils::getInstance()->getContents("manifest.txt", text)) text.clear();
+        } else {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            text = ss.str();
+        }
+        if (text.empty()) {
             ContentManifest::setSizeHint(nullptr);
             return;
         }
+        m->parse(text, own ? "manifest.txt" : file);
         cached = std::move(m);
         key = k;
     }
@@ -129,7 +146,7 @@ bool Platform::init(const PlatformOptions& opts) {
     Application::setDeviceLanguage(opts.lang);
     if (!opts.contentDir.empty()) FileUtils::getInstance()->setContentRoot(opts.contentDir);
     if (!opts.writableDir.empty()) FileUtils::getInstance()->setWritablePath(opts.writableDir);
-    installManifestSizes();
+    installManifestSizes(opts.manifestFile);
 
     setLogSink([this](const std::string& line) { record("log", line); });
     setAndroidLogSink([this](int, const std::string& tag, const std::string& text) { record("android", tag + " " + text); });

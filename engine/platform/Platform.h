@@ -33,6 +33,7 @@ struct PlatformOptions {
     std::string lang;                  // device language code; "" reads the environment
     std::string settingsFile;          // "" keeps the settings in memory
     std::string contentDir;            // content pack root
+    std::string manifestFile;          // sizes of missing pictures when the pack has no "manifest.txt"
     std::string writableDir;           // photos and other written files
     bool realAudio = false;            // SDL_mixer instead of the recording backend
     RenderMode render = RenderMode::None;

@@ -92,10 +92,11 @@ public:
 
     // Column-major design-to-clip matrix of the frame or the current target.
     const float* projectionMatrix() const { return projection_.data(); }
+    using Mat4 = std::array<float, 16>;
+    // The orthographic projection of a rectangle onto clip space (an empty side counts as 1).
+    static Mat4 ortho(const Rect& r);
 
 private:
-    using Mat4 = std::array<float, 16>;
-    static Mat4 ortho(const Rect& r);
     QuadBatch pending_;
     std::vector<Rect> scissors_;
     Mat4 projection_ = ortho(Rect(0, 0, 1, 1));

@@ -230,9 +230,7 @@ MenuItem* Menu::itemForTouch(Touch* touch) {
 }
 
 bool Menu::onTouchBegan(Touch* touch, Event*) {
-    if (tracking_ || !visible_ || !enabled_) return false;
-    for (Node* c = parent_; c; c = c->getParent())
-        if (!c->isVisible()) return false;
+    if (tracking_ || !enabled_ || !isVisibleOnStage()) return false;
     selected_ = itemForTouch(touch);
     if (!selected_) return false;
     selected_->selected();

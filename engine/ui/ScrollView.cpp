@@ -242,15 +242,9 @@ void ScrollView::dragBy(const Vec2& delta) {
                        dragAxis(cur.y, d.y, lo.y, hi.y, viewSize_.height)));
 }
 
-bool ScrollView::hasVisibleAncestors() const {
-    for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
 bool ScrollView::onTouchBegan(Touch* touch, Event*) {
-    if (!touchEnabled_ || touch_ || !running_ || direction_ == Direction::NONE || !container_) return false;
-    if (!hasVisibleAncestors()) return false;
+    if (!touchEnabled_ || touch_ || direction_ == Direction::NONE || !container_) return false;
+    if (!isVisibleOnStage()) return false;
     if (!getViewRect().containsPoint(touch->getLocation())) return false;
     stopMotion();  // a finger catches gliding content
     touch_ = touch;

@@ -96,7 +96,6 @@ private:
     void step(float dt);
     void stopMotion();
     void didScroll();
-    bool hasVisibleAncestors() const;
 
     struct Sample {
         double time = 0;

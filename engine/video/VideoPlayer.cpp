@@ -54,13 +54,6 @@ void VideoPlayer::setVisible(bool v) {
     layoutScreen();
 }
 
-bool VideoPlayer::shownOnStage() const {
-    if (!running_) return false;
-    for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
 // Streams
 
 bool VideoPlayer::openStream() {
@@ -110,7 +103,7 @@ bool VideoPlayer::openStream() {
     tapListener_ = EventListenerTouchOneByOne::create();
     tapListener_->setSwallowTouches(true);
     tapListener_->onTouchBegan = [this](Touch* t, Event*) {
-        if (state_ != State::PLAYING || !enabled_ || !shownOnStage()) return false;
+        if (state_ != State::PLAYING || !enabled_ || !isVisibleOnStage()) return false;
         return screenRect().containsPoint(t->getLocation());
     };
     tapListener_->onTouchEnded = [this](Touch*, Event*) {
@@ -307,7 +300,7 @@ void VideoPlayer::detachScreen() {
 
 void VideoPlayer::layoutScreen() {
     if (!screen_ || !picture_ || !texture_) return;
-    screen_->setVisible(shownOnStage());
+    screen_->setVisible(isVisibleOnStage());
     Node* root = screen_->getParent();
     if (!root) return;
     // world to the root's space (the identity unless the scene itself is moved)

@@ -84,7 +84,6 @@ private:
     void detachScreen();
     void layoutScreen();
     Rect screenRect() const;
-    bool shownOnStage() const;
 
     std::string fileName_;
     bool fullScreen_ = false;

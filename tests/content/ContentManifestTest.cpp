@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -81,7 +82,12 @@ std::vector<std::string> stringLiterals(const std::string& src) {
 bool namesContent(const std::string& lit) {
     for (const char* prefix : {"img/", "snd/", "lwf/", "particle/", "shader/", "fonts/"})
         if (lit.rfind(prefix, 0) == 0) return true;
-    return lit == "pemo_final.mp4";
+    // files at the pack's root (frame names and settings keys also end in ".png" or ".mp3")
+    auto endsWith = [&](const char* ext) {
+        const size_t n = std::strlen(ext);
+        return lit.size() > n && lit.compare(lit.size() - n, n, ext) == 0;
+    };
+    return lit.find('/') == std::string::npos && (endsWith(".plist") || endsWith(".lwf") || endsWith(".mp4"));
 }
 
 std::shared_ptr<ContentManifest> sourceManifest() {

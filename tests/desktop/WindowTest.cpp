@@ -125,6 +125,14 @@ TEST(PlatformSetup, FontsOncePerProcessAndMissingPicturesSizedByThePacksManifest
     EXPECT_FALSE(Platform::getInstance()->saveScreenshot(pack + "/none.png", error));
     EXPECT_NE(error.find("no GL"), std::string::npos) << error;
     Platform::shutdown();
+
+    // a pack without a manifest (the real one) takes the sizes of the fallback manifest
+    po.manifestFile = pack + "/manifest.txt";
+    Platform::getInstance()->init(po);
+    Texture2D* sized = TextureCache::getInstance()->addImage("img/missing_card.png");
+    EXPECT_EQ(sized->getPixelsWide(), 123);
+    EXPECT_EQ(sized->getPixelsHigh(), 45);
+    Platform::shutdown();
 }
 
 TEST(PlatformSetup, HeadlessScreenshotIsTheOpaqueFrameOfTheFrameSize) {

@@ -91,18 +91,6 @@ GLuint buildDefaultProgram() {
     return p;
 }
 
-void orthoMatrix(const Rect& r, float m[16]) {
-    const float w = r.size.width != 0 ? r.size.width : 1.0f;
-    const float h = r.size.height != 0 ? r.size.height : 1.0f;
-    std::fill(m, m + 16, 0.0f);
-    m[0] = 2.0f / w;
-    m[5] = 2.0f / h;
-    m[10] = -1.0f;
-    m[12] = -(2.0f * r.origin.x + w) / w;
-    m[13] = -(2.0f * r.origin.y + h) / h;
-    m[15] = 1.0f;
-}
-
 void uploadImage(const Image& img) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool complete = img.rgba.size() == size_t(img.width) * size_t(img.height) * 4;
@@ -273,8 +261,8 @@ void Gles2Backend::drawBatch(const QuadBatch& batch) {
         if (GpuTexture* g = prepare(batch.texture)) tex = g->tex;
     }
 
-    float mvp[16];
-    orthoMatrix(current_.design, mvp);
+    const Renderer::Mat4 projection = Renderer::ortho(current_.design);
+    const float* mvp = projection.data();
     if (batch.program && batch.program->ensureLinked()) {
         batch.program->use();
         batch.program->setUniformMat4(GLProgram::kUniformMVPMatrix, mvp);

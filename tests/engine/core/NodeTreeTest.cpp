@@ -68,6 +68,22 @@ TEST_F(NodeTreeTest, OpacityCascadesOnlyWhenAsked) {
     EXPECT_EQ(c->getDisplayedOpacity(), 0);
 }
 
+TEST_F(NodeTreeTest, VisibleOnStageNeedsTheStageAndEveryAncestorShown) {
+    Node* outer = Node::create();
+    Node* inner = Node::create();
+    outer->addChild(inner);
+    EXPECT_FALSE(inner->isVisibleOnStage());  // not on the stage yet
+    scene->addChild(outer);
+    EXPECT_TRUE(inner->isVisibleOnStage());
+    outer->setVisible(false);
+    EXPECT_FALSE(inner->isVisibleOnStage());
+    EXPECT_FALSE(outer->isVisibleOnStage());
+    outer->setVisible(true);
+    inner->setVisible(false);
+    EXPECT_FALSE(inner->isVisibleOnStage());
+    EXPECT_TRUE(outer->isVisibleOnStage());
+}
+
 TEST_F(NodeTreeTest, SpriteTakesItsPictureSizeAndTextureRect) {
     Sprite* s = Sprite::create("img/none/missing_picture.png");
     ASSERT_NE(s, nullptr);
