@@ -22,11 +22,16 @@ LWFNode* LWFNode::create(const std::string& lwfPath) {
 void LWFNode::initWithFile(const std::string& lwfPath) {
     path_ = lwfPath;
     lwf::Description d;
-    if (!lwf::Description::load(lwfPath, d)) logMissingOnce(lwfPath);
+    missing_ = !lwf::Description::load(lwfPath, d);
+    if (missing_) logMissingOnce(lwfPath);
     delete lwf;
     lwf = new LWF(std::move(d));
     setAnchorPoint(Vec2(0, 1));
     setContentSize(lwf->getSize());
+    if (missing_) {
+        // a missing movie shows the placeholder card of its path, at the card's size
+        if (Texture2D* card = TextureCache::getInstance()->addImage(lwfPath)) setContentSize(card->getContentSize());
+    }
 }
 
 LWFNode::~LWFNode() {
@@ -48,7 +53,7 @@ void LWFNode::update(float dt) {
 
 void LWFNode::draw(Renderer* renderer, const AffineTransform& t) {
     if (!lwf) return;
-    const std::string& picture = lwf->currentPicture();
+    const std::string& picture = missing_ ? path_ : lwf->currentPicture();
     if (picture.empty()) return;
     if (picture != picturePath_ || !texture_) {
         Texture2D* tex = TextureCache::getInstance()->addImage(picture);

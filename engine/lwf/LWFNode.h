@@ -36,6 +36,7 @@ private:
     std::string path_;
     std::string picturePath_;  // picture of texture_
     Texture2D* texture_ = nullptr;
+    bool missing_ = false;  // no description: drawn as a placeholder card
 };
 
 }  // namespace engine

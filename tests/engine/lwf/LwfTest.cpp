@@ -17,6 +17,7 @@
 #include "engine/lwf/LWFNode.h"
 #include "engine/node/Scene.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/texture/Texture2D.h"
 #include "engine/texture/TextureCache.h"
 
 using engine::Director;
@@ -280,6 +281,18 @@ TEST_F(LwfTest, MissingFileLogsOnceAndGivesAWorkingMovie) {
     seconds(1.1);
     EXPECT_EQ(fired->size(), 1u);
     EXPECT_EQ(logCount("missing content: lwf/none/none.lwf"), 1);
+
+    // it is seen: drawn as the placeholder card of its path
+    std::vector<engine::QuadBatch> batches;
+    engine::Renderer::setBackend(std::make_unique<RecordingBackend>(&batches));
+    b->removeFromParent();
+    frames(1);
+    engine::Texture2D* card = engine::TextureCache::getInstance()->getTextureForKey("lwf/none/none.lwf");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isPlaceholder());
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].texture, card);
+    engine::Renderer::setBackend(nullptr);
 }
 
 TEST_F(LwfTest, DestroyingTheNodeInsideAHandlerIsSafe) {
