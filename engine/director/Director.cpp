@@ -90,13 +90,16 @@ void Director::replaceScene(Scene* scene) {
 void Director::setNextScene() {
     Scene* incoming = next_;
     next_ = nullptr;
-    bool runningIsTransition = dynamic_cast<TransitionScene*>(running_) != nullptr;
+    auto* outgoingTransition = dynamic_cast<TransitionScene*>(running_);
     bool newIsTransition = dynamic_cast<TransitionScene*>(incoming) != nullptr;
+    // the scene a finished transition hands over to has been on stage since it began
+    bool alreadyEntered = outgoingTransition && outgoingTransition->getInScene() == incoming;
     if (running_ == incoming) {
         incoming->release();
         return;
     }
     if (!newIsTransition && running_) {
+        if (outgoingTransition) outgoingTransition->setSuccessor(incoming);
         running_->dispatchExitTransitionDidStart();
         running_->dispatchExit();
         running_->cleanup();
@@ -107,7 +110,7 @@ void Director::setNextScene() {
         old->release();
     }
     running_ = incoming;
-    if (!runningIsTransition) {
+    if (!alreadyEntered) {
         running_->dispatchEnter();
         if (!newIsTransition) notifySceneEntered(running_);
         running_->dispatchEnterTransitionDidFinish();

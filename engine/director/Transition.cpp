@@ -26,6 +26,8 @@ bool TransitionScene::initWithDuration(float t, Scene* scene) {
 }
 
 void TransitionScene::onEnter() {
+    // a transition cut short by this one must not finish later and take the stage back
+    if (dynamic_cast<TransitionScene*>(out_)) out_->cleanup();
     out_->dispatchExitTransitionDidStart();
     in_->dispatchEnter();
     Director::getInstance()->notifySceneEntered(in_);
@@ -33,7 +35,14 @@ void TransitionScene::onEnter() {
 
 void TransitionScene::onExit() {
     out_->dispatchExit();
-    in_->dispatchEnterTransitionDidFinish();
+    if (successor_ == in_) {
+        in_->dispatchEnterTransitionDidFinish();
+        return;
+    }
+    // replaced (or torn down) before it finished: the incoming scene never takes the stage
+    in_->dispatchExitTransitionDidStart();
+    in_->dispatchExit();
+    in_->cleanup();
 }
 
 void TransitionScene::cleanup() {

@@ -15,6 +15,9 @@ public:
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
+    // Set by the director just before the transition leaves the stage: the scene that takes
+    // its place. When that is not the incoming scene, the incoming scene leaves too.
+    void setSuccessor(Scene* s) { successor_ = s; }
     void visit(Renderer* renderer, const AffineTransform& parentTransform) override;
 
 protected:
@@ -24,6 +27,7 @@ protected:
     Scene* out_ = nullptr;
     float duration_ = 0;
     bool showIn_ = false;
+    Scene* successor_ = nullptr;
 };
 
 // Fades the old scene out to a colour, then the new one in from it, half the time each.

@@ -164,6 +164,22 @@ TEST_F(NodeTreeTest, FadeTransitionThroughColourTakesItsDurationAndEntersTheNewS
     frame();
 }
 
+TEST_F(NodeTreeTest, AFadeReplacedBeforeItEndsTakesItsIncomingSceneOffTheStage) {
+    std::vector<std::string> ev;
+    g_events = &ev;
+    Director* d = Director::getInstance();
+    auto* c = TrackLayer::make("C");
+    d->replaceScene(TransitionFade::create(1.0f, sceneWith(c), Color3B::BLACK));
+    frame(10);
+    EXPECT_TRUE(c->isRunning());
+    d->replaceScene(sceneWith(TrackLayer::make("D")));
+    frame();
+    EXPECT_EQ(ev, (std::vector<std::string>{"C:enter", "C:exit", "C:dtor", "D:enter", "D:entered"}));
+    g_events = nullptr;
+    d->replaceScene(Scene::create());
+    frame();
+}
+
 TEST_F(NodeTreeTest, StoppedFrameLoopRunsNothingButStillTakesInput) {
     Node* n = Node::create();
     scene->addChild(n);
