@@ -19,6 +19,8 @@ class Animate;
 // own music and, in Christmas mode, dresses the building and lets snow fall.
 class building_main : public SceneLayer<building_main> {
 public:
+    // a layer that never took the stage never ran its exit step
+    ~building_main() override { releaseRetained(); }
     static constexpr const char* kName = "building_main";
     using Owner = index_page;
     static constexpr bool kMultiTouch = true;

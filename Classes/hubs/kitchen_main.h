@@ -19,6 +19,8 @@ class Layer;
 // counter below, and stay quiet while the album is open.
 class kitchen_main : public SceneLayer<kitchen_main>, public engine::ScrollViewDelegate {
 public:
+    // a layer that never took the stage never ran its exit step
+    ~kitchen_main() override { releaseRetained(); }
     static constexpr const char* kName = "kitchen_main";
     using Owner = index_page;
     static constexpr bool kHideKidoz = true;

@@ -37,12 +37,7 @@ void Director::reset() {
     if (!g_director) return;
     Director* d = g_director;
     AutoreleasePool::getInstance()->clear();
-    if (d->next_) {
-        Scene* n = d->next_;
-        d->next_ = nullptr;
-        n->cleanup();  // its actions hold their targets
-        n->release();
-    }
+    d->dropPendingScene();
     if (d->running_) {
         Scene* s = d->running_;
         s->dispatchExitTransitionDidStart();
@@ -80,10 +75,21 @@ void Director::runWithScene(Scene* scene) {
     replaceScene(scene);
 }
 
+void Director::dropPendingScene() {
+    if (!next_) return;
+    Scene* pending = next_;
+    next_ = nullptr;
+    // it never took the stage: stop its actions (they hold their targets); a pending
+    // transition's outgoing scene is the running one, so only its incoming scene is cleaned
+    if (auto* t = dynamic_cast<TransitionScene*>(pending)) t->getInScene()->cleanup();
+    else pending->cleanup();
+    pending->release();
+}
+
 void Director::replaceScene(Scene* scene) {
     if (!scene || scene == next_) return;
     scene->retain();
-    if (next_) next_->release();
+    dropPendingScene();
     next_ = scene;
 }
 

@@ -77,6 +77,7 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void dropPendingScene();
 
     GLView* view_ = nullptr;
     Scene* running_ = nullptr;

@@ -180,6 +180,21 @@ TEST_F(NodeTreeTest, AFadeReplacedBeforeItEndsTakesItsIncomingSceneOffTheStage) 
     frame();
 }
 
+TEST_F(NodeTreeTest, ASceneReplacedBeforeItTookTheStageGoesWithItsActions) {
+    std::vector<std::string> ev;
+    g_events = &ev;
+    Director* d = Director::getInstance();
+    auto* e = TrackLayer::make("E");
+    e->runAction(Sequence::create(DelayTime::create(5), CallFunc::create([]() {})));  // holds its target
+    d->replaceScene(sceneWith(e));
+    d->replaceScene(sceneWith(TrackLayer::make("F")));
+    frame();
+    EXPECT_EQ(ev, (std::vector<std::string>{"F:enter", "F:entered", "E:dtor"}));  // E never entered
+    g_events = nullptr;
+    d->replaceScene(Scene::create());
+    frame();
+}
+
 TEST_F(NodeTreeTest, StoppedFrameLoopRunsNothingButStillTakesInput) {
     Node* n = Node::create();
     scene->addChild(n);
