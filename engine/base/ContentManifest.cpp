@@ -20,7 +20,7 @@ constexpr float kParticleTextureSize = 64;
 constexpr int kSheetPadding = 2;
 
 struct Conversion {
-    std::string spec;  // "%02d", "%s"
+    std::string conversion;  // "%02d", "%s"
     bool text = false;
 };
 
@@ -178,7 +178,7 @@ bool ContentManifest::expand(const std::string& pattern, std::vector<std::string
             if (!ok || a > b || b - a >= long(kMaxExpansion)) return fail("bad range \"" + item + "\"");
             for (long v = a; v <= b; ++v) {
                 char buf[64];
-                std::snprintf(buf, sizeof buf, (conv.spec.substr(0, conv.spec.size() - 1) + "ld").c_str(), v);
+                std::snprintf(buf, sizeof buf, (conv.conversion.substr(0, conv.conversion.size() - 1) + "ld").c_str(), v);
                 values.push_back(buf);
             }
         }

@@ -115,11 +115,12 @@ protected:
         jclass system = env->FindClass("java/lang/System");
         jmethodID getProperty =
             env->GetStaticMethodID(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;");
-        jstring key = env->NewStringUTF("java.specification.version");
+        jstring key = env->NewStringUTF("java.version");  // "17.0.15", or "1.8.0_..." on old VMs
         release = javaString(env, static_cast<jstring>(env->CallStaticObjectMethod(system, getProperty, key)));
         env->DeleteLocalRef(key);
         env->DeleteLocalRef(system);
         if (release.rfind("1.", 0) == 0) release = release.substr(2);
+        release = release.substr(0, release.find_first_of("._-+"));
 
         const std::vector<std::string> withRelease = {javac, "--release", release, "-d", dir_, src};
         const std::vector<std::string> plain = {javac, "-d", dir_, src};
