@@ -30,15 +30,7 @@ ScrollMenu* ScrollMenu::createWithArray(const std::vector<MenuItem*>& items) {
 
 bool ScrollMenu::initWithArray(const std::vector<MenuItem*>& items) {
     if (!Menu::initWithArray(items)) return false;
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->removeEventListenersForTarget(this);
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(false);
-    listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    listener_->onTouchCancelled = [this](Touch* t, Event* e) { Menu::onTouchCancelled(t, e); };
-    dispatcher->addEventListenerWithSceneGraphPriority(listener_, this);
+    listener_->setSwallowTouches(false);  // touches go on to what lies under the menu
     return true;
 }
 

@@ -33,12 +33,7 @@ history_main::~history_main() { log("history_main::~history_main()"); }
 bool history_main::init() {
     if (!initPopup(false)) return false;
     // Not swallowing, never claiming: every touch also goes on to the hub beneath.
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [](Touch*, Event*) {};
-    listener->onTouchEnded = [](Touch*, Event*) {};
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listenOneByOne(false);
     return true;
 }
 

@@ -22,6 +22,17 @@ bool Layer::init() {
     return true;
 }
 
+EventListenerTouchOneByOne* Layer::listenOneByOne(bool swallow) {
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(swallow);
+    l->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    l->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    l->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    l->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, this);
+    return l;
+}
+
 LayerColor* LayerColor::create() {
     auto* l = new LayerColor();
     if (l->init()) { l->autorelease(); return l; }

@@ -24,6 +24,8 @@ public:
 
 protected:
     Layer();
+    // Registers a one-by-one listener (scene-graph priority) that calls the touch handlers above.
+    EventListenerTouchOneByOne* listenOneByOne(bool swallow);
 };
 
 class LayerColor : public Layer {
