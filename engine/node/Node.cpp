@@ -87,7 +87,7 @@ void Node::insertChild(Node* child, int z) {
     child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
 }
 
-void Node::detachChild(Node* child, size_t index, bool cleanup) {
+void Node::detachChild(Node* child, bool cleanup) {
     if (child->running_) {
         child->dispatchExitTransitionDidStart();
         child->dispatchExit();
@@ -99,14 +99,10 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     children_.erase(it);
     child->setParent(nullptr);
     child->release();
-    (void)index;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    detachChild(child, size_t(it - children_.begin()), cleanup);
+    if (child && child->parent_ == this) detachChild(child, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -155,8 +151,6 @@ void Node::setLocalZOrder(int z) {
     if (parent_) parent_->reorderChild(this, z);
     else localZ_ = z;
 }
-
-std::vector<Node*> Node::sortedChildren() const { return children_; }
 
 uint8_t Node::parentOpacity() const {
     return (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;

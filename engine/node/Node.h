@@ -49,7 +49,6 @@ public:
     void setGlobalZOrder(float z) { globalZ_ = z; }
     float getGlobalZOrder() const { return globalZ_; }
     unsigned getOrderOfArrival() const { return arrival_; }
-    std::vector<Node*> sortedChildren() const;
 
     void setTag(int t) { tag_ = t; }
     int getTag() const { return tag_; }
@@ -204,7 +203,7 @@ protected:
 
 private:
     void insertChild(Node* child, int z);
-    void detachChild(Node* child, size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
 };
 
 }  // namespace engine
