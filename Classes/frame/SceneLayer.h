@@ -16,6 +16,7 @@
 #include "frame/LoadingScene.h"
 #include "frame/Management.h"
 #include "frame/MenuButton.h"
+#include "frame/SceneTable.h"
 
 // What a scene does with released keys.
 enum class SceneKeys {
@@ -33,13 +34,13 @@ enum class SceneMusic {
 };
 
 // The skeleton every scene layer shares. T is the scene class; it redeclares the variant
-// constants below that differ for it, and the Owner (the back button's and Back key's
-// target) and Fallback (where to go when T cannot be built) types, void for none.
+// constants below that differ for it, and the names of its Owner (the back button's and
+// Back key's target) and Fallback (where to go when T cannot be built), null for none.
 template <class T>
 class SceneLayer : public engine::Layer {
 public:
-    using Owner = void;
-    using Fallback = void;  // void: the owner
+    static constexpr const char* kOwner = nullptr;
+    static constexpr const char* kFallback = nullptr;  // null: the owner
     static constexpr bool kBackButton = true;
     static constexpr bool kBackButtonFirst = false;  // back button before createBG
     static constexpr int kBackButtonZ = 10;
@@ -79,9 +80,8 @@ public:
 
     // The loader's way out when T cannot be built: the loader of the fallback, or null.
     static engine::Scene* fallbackScene() {
-        using F = std::conditional_t<std::is_void_v<typename T::Fallback>, typename T::Owner, typename T::Fallback>;
-        if constexpr (std::is_void_v<F>) return nullptr;
-        else return LoadingScene<F>::scene();
+        const char* f = T::kFallback ? T::kFallback : T::kOwner;
+        return f ? SceneTable::loader(f) : nullptr;
     }
 
     bool init() override {
@@ -167,17 +167,14 @@ protected:
 
     static void playClick() { engine::SimpleAudioEngine::getInstance()->playEffect("snd/sfx/pop_small.mp3"); }
 
-    // Replaces the running scene with the loader of S, without a transition.
-    template <class S>
-    static void goTo() {
-        engine::Director::getInstance()->replaceScene(LoadingScene<S>::scene());
-    }
+    // Replaces the running scene with the loader of the scene named name, without a transition.
+    static void goTo(const char* name) { SceneTable::goTo(name); }
 
     // Click, then hand over to the owning scene through its loader.
     void leaveToOwner() {
-        if constexpr (!std::is_void_v<typename T::Owner>) {
+        if (T::kOwner) {
             playClick();
-            goTo<typename T::Owner>();
+            goTo(T::kOwner);
         }
     }
 

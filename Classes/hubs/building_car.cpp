@@ -1,10 +1,10 @@
 #include "hubs/building_car.h"
+#include "frame/SceneTable.h"
 
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/director/Director.h"
 #include "frame/LoadingScene.h"
-#include "games/game3/game3_intro.h"
 
 using namespace engine;
 
@@ -26,4 +26,4 @@ bool building_car::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-void building_car::moveGame() { Director::getInstance()->replaceScene(LoadingScene<game3_intro>::scene()); }
+void building_car::moveGame() { SceneTable::goTo("game3_intro"); }

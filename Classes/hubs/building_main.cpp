@@ -16,7 +16,6 @@
 #include "hubs/building_cart.h"
 #include "hubs/building_firetruck.h"
 #include "hubs/building_made.h"
-#include "hubs/counter_main.h"
 #include "hubs/history_main.h"
 #include "hubs/index_char.h"
 
@@ -228,13 +227,13 @@ void building_main::callbackMade2(Ref*) { slideShutter(shutter2, shutterRest(2),
 void building_main::callbackClose(Ref*) {
     audio()->stopBackgroundMusic();
     playClick();
-    goTo<index_page>();
+    goTo("index_page");
 }
 
 void building_main::callbackMove(Ref*) {
     audio()->stopBackgroundMusic();
     playClick();
-    goTo<counter_main>();
+    goTo("counter_main");
 }
 
 // Quiet while an album is open, as in the other hubs: a second album would stack on the

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "frame/SceneLayer.h"
-#include "hubs/index_page.h"
 
 class building_boy;
 class building_cart;
@@ -22,7 +21,7 @@ public:
     // a layer that never took the stage never ran its exit step
     ~building_main() override { releaseRetained(); }
     static constexpr const char* kName = "building_main";
-    using Owner = index_page;
+    static constexpr const char* kOwner = "index_page";
     static constexpr bool kMultiTouch = true;
     static constexpr SceneKeys kKeys = SceneKeys::Own;
     static constexpr SceneMusic kMusic = SceneMusic::Own;

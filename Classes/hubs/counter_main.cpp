@@ -2,16 +2,12 @@
 
 #include "frame/PromotionPick.h"
 #include "frame/shop_detail.h"
-#include "games/game2/game2_intro.h"
-#include "games/game4/game4_intro.h"
-#include "hubs/building_main.h"
 #include "hubs/counter_board.h"
 #include "hubs/counter_boy.h"
 #include "hubs/counter_cake.h"
 #include "hubs/counter_cash.h"
 #include "hubs/counter_girl.h"
 #include "hubs/history_main.h"
-#include "hubs/kitchen_main.h"
 
 using namespace engine;
 
@@ -87,17 +83,17 @@ void counter_main::callbackClose(Ref*) {
         return;
     }
     playClick();
-    goTo<index_page>();
+    goTo("index_page");
 }
 
 void counter_main::callbackMoveOut(Ref*) {
     playClick();
-    if (!albumOpen()) goTo<building_main>();
+    if (!albumOpen()) goTo("building_main");
 }
 
 void counter_main::callbackMove(Ref*) {
     playClick();
-    if (!albumOpen()) goTo<kitchen_main>();
+    if (!albumOpen()) goTo("kitchen_main");
 }
 
 void counter_main::callbackBook(Ref*) {
@@ -109,13 +105,13 @@ void counter_main::callbackBook(Ref*) {
 void counter_main::callbackCake(Ref*) {
     if (albumOpen()) return;
     playClick();
-    goTo<game4_intro>();
+    goTo("game4_intro");
 }
 
 void counter_main::callbackCash(Ref*) {
     if (albumOpen()) return;
     SimpleAudioEngine::getInstance()->playEffect("snd/sfx/cash.mp3");
-    goTo<game2_intro>();
+    goTo("game2_intro");
 }
 
 void counter_main::openCroosPopup() {

@@ -1,6 +1,5 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/index_page.h"
 
 class counter_board;
 class counter_boy;
@@ -15,7 +14,7 @@ class counter_girl;
 class counter_main : public SceneLayer<counter_main> {
 public:
     static constexpr const char* kName = "counter_main";
-    using Owner = index_page;
+    static constexpr const char* kOwner = "index_page";
     static constexpr bool kHideKidoz = true;
 
     static constexpr float kGirlMinWidth = 1050;  // the pastry cook needs a screen wider than this

@@ -1,4 +1,5 @@
 #include "hubs/index_page.h"
+#include "frame/SceneTable.h"
 
 #include <cstdio>
 
@@ -7,7 +8,6 @@
 #include "frame/MenuButton.h"
 #include "frame/PromotionPick.h"
 #include "frame/popup_message.h"
-#include "hubs/counter_main.h"
 #include "hubs/index_char.h"
 #include "hubs/parents.h"
 #include "hubs/popup_gate.h"
@@ -115,7 +115,7 @@ void index_page::sayTxt() { playVoice("snd/title_%d.mp3", languageIndex()); }
 
 void index_page::sayTxt2() { playVoice("snd/welcome_%d.mp3", languageIndex()); }
 
-void index_page::gotoNext() { goTo<counter_main>(); }
+void index_page::gotoNext() { goTo("counter_main"); }
 
 void index_page::callbackDoor(Ref* sender) {
     waiter->playLabel(index_char::kInstance, "hi");
@@ -161,7 +161,7 @@ void index_page::reloadAfterVideo() {
     if (leavingForVideo || sharedindex_page() != this || !isRunning()) return;
     if (director->getRunningScene() != getScene() || director->getNextScene()) return;
     leavingForVideo = true;
-    director->replaceScene(LoadingScene<index_page>::scene());
+    SceneTable::goTo("index_page");
 }
 
 void index_page::setParents() {

@@ -20,7 +20,7 @@ bool intro::setup() {
     return true;
 }
 
-void intro::gotoNext() { engine::Director::getInstance()->replaceScene(LoadingScene<index_page>::scene()); }
+void intro::gotoNext() { SceneTable::goTo("index_page"); }
 
 void intro::saytxt() { engine::SimpleAudioEngine::getInstance()->playEffect("snd/brand.mp3", false, 1.0f, 0.0f, 1.0f); }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/index_page.h"
 
 namespace engine {
 class LWFNode;
@@ -10,7 +9,7 @@ class LWFNode;
 class intro : public SceneLayer<intro> {
 public:
     static constexpr const char* kName = "intro";
-    using Fallback = index_page;
+    static constexpr const char* kFallback = "index_page";
     static constexpr bool kBackButton = false;
     static constexpr SceneKeys kKeys = SceneKeys::None;
     static constexpr SceneMusic kMusic = SceneMusic::None;

@@ -5,19 +5,12 @@
 
 #include "engine/actions/Action.h"
 #include "frame/PromotionPick.h"
-#include "hubs/counter_main.h"
 #include "hubs/history_main.h"
 #include "hubs/kitchen_chef.h"
 #include "hubs/kitchen_door.h"
 #include "hubs/kitchen_obj.h"
 #include "hubs/kitchen_oven.h"
 #include "hubs/kitchen_suchef.h"
-#include "minigames/minigame1/minigame_1_main.h"
-#include "minigames/minigame2/minigame_2_main.h"
-#include "minigames/minigame3/minigame_3_main.h"
-#include "minigames/minigame4/minigame_4_main.h"
-#include "minigames/minigame5/minigame_5_main.h"
-#include "minigames/minigame6/minigame_6_main.h"
 
 using namespace engine;
 
@@ -144,7 +137,7 @@ bool kitchen_main::answer() {
 }
 
 void kitchen_main::callbackClose(Ref*) {
-    if (answer()) goTo<index_page>();
+    if (answer()) goTo("index_page");
 }
 
 void kitchen_main::callbackBook(Ref*) {
@@ -153,26 +146,26 @@ void kitchen_main::callbackBook(Ref*) {
 }
 
 void kitchen_main::callbackMove(Ref*) {
-    if (answer()) goTo<counter_main>();
+    if (answer()) goTo("counter_main");
 }
 
 void kitchen_main::callbackMoveOut(Ref* sender) { callbackMove(sender); }
 
 void kitchen_main::callbackMiniGame1(Ref*) {
-    if (answer()) goTo<minigame_1_main>();
+    if (answer()) goTo("minigame_1_main");
 }
 void kitchen_main::callbackMiniGame2(Ref*) {
-    if (answer()) goTo<minigame_2_main>();
+    if (answer()) goTo("minigame_2_main");
 }
 void kitchen_main::callbackMiniGame3(Ref*) {
-    if (answer()) goTo<minigame_3_main>();
+    if (answer()) goTo("minigame_3_main");
 }
 void kitchen_main::callbackMiniGame4(Ref*) {
-    if (answer()) goTo<minigame_4_main>();
+    if (answer()) goTo("minigame_4_main");
 }
 void kitchen_main::callbackMiniGame5(Ref*) {
-    if (answer()) goTo<minigame_5_main>();
+    if (answer()) goTo("minigame_5_main");
 }
 void kitchen_main::callbackMiniGame6(Ref*) {
-    if (answer()) goTo<minigame_6_main>();
+    if (answer()) goTo("minigame_6_main");
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/ui/ScrollView.h"
 #include "frame/SceneLayer.h"
-#include "hubs/index_page.h"
 
 class kitchen_chef;
 class kitchen_suchef;
@@ -22,7 +21,7 @@ public:
     // a layer that never took the stage never ran its exit step
     ~kitchen_main() override { releaseRetained(); }
     static constexpr const char* kName = "kitchen_main";
-    using Owner = index_page;
+    static constexpr const char* kOwner = "index_page";
     static constexpr bool kHideKidoz = true;
 
     static constexpr float kScrollMaxWidth = 1024;  // wider screens show the kitchen's left end, still

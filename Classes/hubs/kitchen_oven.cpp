@@ -1,10 +1,10 @@
 #include "hubs/kitchen_oven.h"
+#include "frame/SceneTable.h"
 
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/director/Director.h"
 #include "frame/LoadingScene.h"
-#include "games/game1/game1_main.h"
 #include "hubs/kitchen_main.h"
 
 using namespace engine;
@@ -33,4 +33,4 @@ void kitchen_oven::onTouchEnded(Touch*, Event*) {
     startGame1();
 }
 
-void kitchen_oven::startGame1() { Director::getInstance()->replaceScene(LoadingScene<game1_main>::scene()); }
+void kitchen_oven::startGame1() { SceneTable::goTo("game1_main"); }

@@ -1,4 +1,5 @@
 #include "hubs/logo.h"
+#include "frame/SceneTable.h"
 
 #include <cstdio>
 
@@ -8,7 +9,6 @@
 #include "engine/storage/UserDefault.h"
 #include "frame/LoadingScene.h"
 #include "frame/Management.h"
-#include "hubs/intro.h"
 
 void logo::beforeMusic() {
     Management::sharedManagement()->sendAnalysisEventAndroidStart();
@@ -40,6 +40,6 @@ bool logo::setup() {
     return true;
 }
 
-void logo::gotoNext() { engine::Director::getInstance()->replaceScene(LoadingSceneBlack<intro>::scene()); }
+void logo::gotoNext() { engine::Director::getInstance()->replaceScene(SceneTable::loader("intro", true)); }
 
 void logo::sayTxt() { engine::SimpleAudioEngine::getInstance()->playEffect("snd/logo.mp3", false, 1.0f, 0.0f, 1.0f); }

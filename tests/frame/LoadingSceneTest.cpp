@@ -52,7 +52,7 @@ private:
 class probe_broken : public SceneLayer<probe_broken> {
 public:
     static constexpr const char* kName = "probe_broken";
-    using Owner = counter_main;
+    static constexpr const char* kOwner = "counter_main";
 
 protected:
     void createBG() override {}

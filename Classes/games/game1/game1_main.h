@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/kitchen_main.h"
 
 // Game 1's order scene.
 class game1_main : public SceneLayer<game1_main> {
 public:
     static constexpr const char* kName = "game1_main";
-    using Owner = kitchen_main;
+    static constexpr const char* kOwner = "kitchen_main";
 
     static game1_main* sharedgame1_main() { return liveInstance(); }
 

@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/kitchen_main.h"
 
 // Game 1's result scene; it leaves on its own timer.
 class game1_result : public SceneLayer<game1_result> {
 public:
     static constexpr const char* kName = "game1_result";
-    using Owner = kitchen_main;
+    static constexpr const char* kOwner = "kitchen_main";
     static constexpr bool kBackButton = false;
     static constexpr SceneKeys kKeys = SceneKeys::ClickOnly;
 

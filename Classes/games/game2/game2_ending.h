@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/counter_main.h"
 
 // Game 2's ending; the cake waiting at the counter is sold.
 class game2_ending : public SceneLayer<game2_ending> {
 public:
     static constexpr const char* kName = "game2_ending";
-    using Owner = counter_main;
+    static constexpr const char* kOwner = "counter_main";
     static constexpr SceneKeys kKeys = SceneKeys::ClickOnly;
     static constexpr bool kMultiTouch = true;
 

@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/counter_main.h"
 
 // Game 2's intro before the till.
 class game2_intro : public SceneLayer<game2_intro> {
 public:
     static constexpr const char* kName = "game2_intro";
-    using Owner = counter_main;
+    static constexpr const char* kOwner = "counter_main";
     static constexpr SceneKeys kKeys = SceneKeys::ClickOnly;
     static constexpr bool kMultiTouch = true;
 

@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/building_main.h"
 
 // The first scene of game 3's opening story; it restarts the music.
 class game3_intro : public SceneLayer<game3_intro> {
 public:
     static constexpr const char* kName = "game3_intro";
-    using Fallback = building_main;
+    static constexpr const char* kFallback = "building_main";
     static constexpr bool kBackButton = false;
     static constexpr SceneKeys kKeys = SceneKeys::None;
     static constexpr bool kMultiTouch = true;

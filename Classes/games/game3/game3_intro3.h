@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/building_main.h"
 
 // A scene of game 3's opening story.
 class game3_intro3 : public SceneLayer<game3_intro3> {
 public:
     static constexpr const char* kName = "game3_intro3";
-    using Fallback = building_main;
+    static constexpr const char* kFallback = "building_main";
     static constexpr bool kBackButton = false;
     static constexpr SceneKeys kKeys = SceneKeys::None;
     static constexpr bool kMultiTouch = true;

@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/counter_main.h"
 
 // Game 4's intro: the pastry cook invites the child.
 class game4_intro : public SceneLayer<game4_intro> {
 public:
     static constexpr const char* kName = "game4_intro";
-    using Fallback = counter_main;
+    static constexpr const char* kFallback = "counter_main";
     static constexpr bool kBackButton = false;
     static constexpr SceneKeys kKeys = SceneKeys::None;
     static constexpr bool kMultiTouch = true;

@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/kitchen_main.h"
 
 // Minigame 1, the frying pan.
 class minigame_1_main : public SceneLayer<minigame_1_main> {
 public:
     static constexpr const char* kName = "minigame_1_main";
-    using Owner = kitchen_main;
+    static constexpr const char* kOwner = "kitchen_main";
     static constexpr bool kBackButtonFirst = true;
     static constexpr int kBackButtonZ = 9999;  // above the pot lid
     static constexpr bool kMultiTouch = true;

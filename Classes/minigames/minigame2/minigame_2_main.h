@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/kitchen_main.h"
 
 // Minigame 2, the chopping board.
 class minigame_2_main : public SceneLayer<minigame_2_main> {
 public:
     static constexpr const char* kName = "minigame_2_main";
-    using Owner = kitchen_main;
+    static constexpr const char* kOwner = "kitchen_main";
     static constexpr bool kBackButtonFirst = true;
 
     static minigame_2_main* sharedminigame_2_main() { return liveInstance(); }

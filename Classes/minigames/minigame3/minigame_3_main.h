@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/kitchen_main.h"
 
 // Minigame 3, the washing dishes.
 class minigame_3_main : public SceneLayer<minigame_3_main> {
 public:
     static constexpr const char* kName = "minigame_3_main";
-    using Owner = kitchen_main;
+    static constexpr const char* kOwner = "kitchen_main";
     static constexpr bool kBackButtonFirst = true;
     static constexpr SceneMusic kMusic = SceneMusic::Own;
 

@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/kitchen_main.h"
 
 // Minigame 4, the filling bottles.
 class minigame_4_main : public SceneLayer<minigame_4_main> {
 public:
     static constexpr const char* kName = "minigame_4_main";
-    using Owner = kitchen_main;
+    static constexpr const char* kOwner = "kitchen_main";
     static constexpr bool kBackButtonFirst = true;
     static constexpr SceneMusic kMusic = SceneMusic::Own;
 

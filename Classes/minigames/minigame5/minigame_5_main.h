@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/kitchen_main.h"
 
 // Minigame 5, the catching pots.
 class minigame_5_main : public SceneLayer<minigame_5_main> {
 public:
     static constexpr const char* kName = "minigame_5_main";
-    using Owner = kitchen_main;
+    static constexpr const char* kOwner = "kitchen_main";
     static constexpr bool kBackButtonFirst = true;
     static constexpr bool kMultiTouch = true;
     static constexpr bool kPhysics = true;

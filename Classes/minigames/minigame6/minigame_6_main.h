@@ -1,12 +1,11 @@
 #pragma once
 #include "frame/SceneLayer.h"
-#include "hubs/kitchen_main.h"
 
 // Minigame 6, the fitting shapes.
 class minigame_6_main : public SceneLayer<minigame_6_main> {
 public:
     static constexpr const char* kName = "minigame_6_main";
-    using Owner = kitchen_main;
+    static constexpr const char* kOwner = "kitchen_main";
     static constexpr bool kBackButtonFirst = true;
     static constexpr bool kPhysics = true;
     static constexpr float kGravityY = -600;
