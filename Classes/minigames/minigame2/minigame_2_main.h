@@ -1,19 +1,17 @@
 #pragma once
-#include "frame/SceneLayer.h"
+#include "minigames/MinigameLayer.h"
 
 // Minigame 2, the chopping board.
-class minigame_2_main : public SceneLayer<minigame_2_main> {
+class minigame_2_main : public MinigameLayer<minigame_2_main> {
 public:
     static constexpr const char* kName = "minigame_2_main";
-    static constexpr const char* kOwner = "kitchen_main";
-    static constexpr bool kBackButtonFirst = true;
+    static constexpr int kNumber = 2;
 
     static minigame_2_main* sharedminigame_2_main() { return liveInstance(); }
 
     const engine::Size& visibleSize = size;
 
 protected:
-    void beforeMusic() override;
     void createBG() override;
 
 private:
