@@ -340,3 +340,16 @@ TEST_F(PhysicsTest, AnEdgeBoxHoldsTheBodiesInside) {
     EXPECT_NEAR(box->getPhysicsBody()->getVelocity().y, 0, 5);
 
 }
+
+TEST_F(PhysicsTest, TheWorldAdvancesInFixedStepsKeepingTheRemainder) {
+    Node* n = place(PhysicsBody::createCircle(10), Vec2(100, 100));
+    n->getPhysicsBody()->setVelocity(Vec2(60, 0));  // 1 point a step
+    world->advance(0.05f);                          // three steps
+    EXPECT_NEAR(n->getPositionX(), 103, 1e-3);
+    world->advance(0.01f);  // not a whole step yet
+    EXPECT_NEAR(n->getPositionX(), 103, 1e-3);
+    world->advance(0.01f);
+    EXPECT_NEAR(n->getPositionX(), 104, 1e-3);
+    world->advance(10);  // after a stall it catches up only a few steps
+    EXPECT_LT(n->getPositionX(), 104 + 10);
+}
