@@ -72,7 +72,8 @@ const Row kRows[] = {
     {"game3_intro2", &LoadingScene<game3_intro2>::scene, "", "", nullptr, true},
     {"game3_intro3", &LoadingScene<game3_intro3>::scene, "", "", nullptr, true},
     {"game3_main", &LoadingScene<game3_main>::scene, "building_main", "building_main", LIVE(game3_main), false},
-    {"game4_intro", &LoadingScene<game4_intro>::scene, "", "", nullptr, true},
+    // no back button: a touch anywhere, there too, starts decorating
+    {"game4_intro", &LoadingScene<game4_intro>::scene, "game4_main", "", nullptr, true},
     {"game4_main", &LoadingScene<game4_main>::scene, "counter_main", "counter_main", LIVE(game4_main), true},
     {"game4_complete", &LoadingScene<game4_complete>::scene, "game4_main", "", nullptr, true},
     {"minigame_1_main", &LoadingScene<minigame_1_main>::scene, "kitchen_main", "kitchen_main", LIVE(minigame_1_main),
