@@ -51,11 +51,11 @@ game4_complete* enterComplete(GameHarness& h) {
     return complete(h);
 }
 
-// Restarts the test clock at the date, so that a photo taken now is named after it.
+// Stops the clock at the date, so that a photo taken now is named after it.
 void clockAt(const char* date) {
     time_t t = 0;
     ASSERT_TRUE(LocalDate::parse(date, t));
-    LocalDate::setFixedTime(t);
+    LocalDate::setFixedTime(t, false);
 }
 
 std::vector<std::string> galleryCalls(GameHarness& h) {
@@ -356,7 +356,7 @@ TEST(Game4Complete, AFreeNameKeepsTheDateNameOrTakesTheNextNumber) {
     };
     time_t t = 0;
     ASSERT_TRUE(LocalDate::parse("2026-12-31T23:59:58", t));
-    LocalDate::setFixedTime(t);
+    LocalDate::setFixedTime(t, false);
     const std::string name = game4_complete::photoFileName(LocalDate());
     LocalDate::clearFixedTime();
     ASSERT_EQ(name, "vorlin_020261231235958.png");
