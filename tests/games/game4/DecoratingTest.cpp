@@ -139,11 +139,13 @@ TEST(Game4Intro, TheCookInvitesAndTheFirstTouchAloneStartsDecorating) {
 TEST(Game4Decorating, StartsWithDrawnValuesTheFirstTabAndItsButtons) {
     struct Case {
         const char* lang;
+        int stored;  // "language" written over the device's, -1 for none
         bool chinese;
-    } cases[] = {{"en", false}, {"ko", false}, {"zh", true}};
+    } cases[] = {{"en", -1, false}, {"ko", -1, false}, {"zh", -1, true}, {"en", 7, true}};  // 7 reads as 2
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lang);
+        SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.stored));
         GameHarness h(screen(W, c.lang));
+        if (c.stored >= 0) setStored("language", c.stored);
         // the start values come from lrand48 in the order point, cream, base, top
         srand48(4242);
         const int want[4] = {int(lrand48() % 5) + 1, int(lrand48() % 14) + 1, int(lrand48() % 5) + 1,
