@@ -34,8 +34,8 @@ struct TargetRecorder : RenderBackend {
         return true;
     }
     void endTarget() override { log->push_back("end"); }
-    void drawBatch(const QuadBatch& b) override {
-        log->push_back(std::string("draw ") + (b.texture ? "texture" : "colour"));
+    void draw(const DrawCommand& c) override {
+        log->push_back(std::string("draw ") + (c.textures[0] ? "texture" : "colour"));
     }
 };
 
