@@ -166,6 +166,7 @@ void Renderer::beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDe
     drawCalls_ = 0;
     quads_ = 0;
     projection_ = ortho(visibleDesignRect);
+    view_ = visibleDesignRect;
     backend()->beginFrame(pixelWidth, pixelHeight, visibleDesignRect);
 }
 
@@ -257,13 +258,15 @@ void Renderer::endFrame() {
 bool Renderer::beginTarget(Texture2D* target, const Color4F& clear, bool doClear) {
     if (!target) return false;
     flush();
-    targetStack_.push_back(SavedTarget{projection_, scissors_, clip_});
+    targetStack_.push_back(SavedTarget{projection_, view_, scissors_, clip_});
     scissors_.clear();
     clip_ = ClipState();
-    projection_ = ortho(Rect(0, 0, float(target->getPixelsWide()), float(target->getPixelsHigh())));
+    view_ = Rect(0, 0, float(target->getPixelsWide()), float(target->getPixelsHigh()));
+    projection_ = ortho(view_);
     // The null backend has nowhere to draw but keeps the bookkeeping balanced.
     if (backend()->beginTarget(target, clear, doClear) || backend()->isNull()) return true;
     projection_ = targetStack_.back().projection;
+    view_ = targetStack_.back().view;
     scissors_ = std::move(targetStack_.back().scissors);
     clip_ = targetStack_.back().clip;
     targetStack_.pop_back();
@@ -275,6 +278,7 @@ void Renderer::endTarget() {
     flush();
     backend()->endTarget();
     projection_ = targetStack_.back().projection;
+    view_ = targetStack_.back().view;
     scissors_ = std::move(targetStack_.back().scissors);
     clip_ = targetStack_.back().clip;
     targetStack_.pop_back();

@@ -101,6 +101,8 @@ public:
     bool isDrawingDeferred() const { return drawingDeferred_; }
     void drawDeferred();
 
+    // Design rectangle shown by the frame or the current target.
+    const Rect& viewRect() const { return view_; }
     // Column-major design-to-clip matrix of the frame or the current target.
     const float* projectionMatrix() const { return projection_.data(); }
     using Mat4 = std::array<float, 16>;
@@ -116,8 +118,10 @@ private:
     ClipState clip_;
     std::vector<Rect> scissors_;
     Mat4 projection_ = ortho(Rect(0, 0, 1, 1));
+    Rect view_{0, 0, 1, 1};
     struct SavedTarget {
         Mat4 projection{};
+        Rect view;
         std::vector<Rect> scissors;
         ClipState clip;
     };
