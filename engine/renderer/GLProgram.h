@@ -56,7 +56,8 @@ public:
     // The general form: `size` components per element (a matrix: 4, 9 or 16), `count` elements.
     void setUniformFloats(const std::string& name, const float* v, int size, int count, bool matrix = false);
     void setUniformInts(const std::string& name, const int* v, int size, int count);
-    // "u_MVPMatrix" = the renderer's projection times the given node transform.
+    // Records "u_MVPMatrix" = the renderer's projection times the given node transform. A draw
+    // sets it from its own command's transform and target instead.
     void setUniformsForBuiltins(const AffineTransform& model);
 
     using UniformValue = engine::UniformValue;
