@@ -12,11 +12,13 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
+// A new object owned by the pointer alone.
 template <typename T>
 engine::RefPtr<T> make() {
     T* p = new T();
-    p->autorelease();
-    return engine::RefPtr<T>(p);
+    engine::RefPtr<T> owned(p);
+    p->release();
+    return owned;
 }
 
 }  // namespace
