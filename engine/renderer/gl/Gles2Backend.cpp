@@ -233,6 +233,7 @@ void Gles2Backend::releaseAll() {
     }
     buffers_.clear();
     applied_.clear();
+    mvps_.clear();
     if (white_) glDeleteTextures(1, &white_);
     glDeleteBuffers(DrawCommand::kMaxStreams, streamVbo_);
     if (streamIbo_) glDeleteBuffers(1, &streamIbo_);
@@ -425,6 +426,7 @@ int Gles2Backend::uniformLocation(unsigned program, const std::string& name) {
 void Gles2Backend::deleteProgram(unsigned program) {
     if (!program) return;
     applied_.erase(program);
+    mvps_.erase(program);
     if (cache_.program == program) cache_.program = ~0u;
     glDeleteProgram(program);
 }
@@ -484,14 +486,14 @@ void Gles2Backend::draw(const DrawCommand& c) {
         const AffineTransform& t = c.transform;
         mvp = multiply(projection, Renderer::Mat4{t.a, t.b, 0, 0, t.c, t.d, 0, 0, 0, 0, 1, 0, t.tx, t.ty, 0, 1});
     }
-    if (custom) {
-        applyUniforms(glProgram, c.program, c.uniforms);
-        const int loc = c.program->getUniformLocation(GLProgram::kUniformMVPMatrix);
-        if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, mvp.data());
-    } else {
-        glUniformMatrix4fv(builtIn.mvp, 1, GL_FALSE, mvp.data());
-        if (alphaTest) glUniform1f(builtIn.alphaThreshold, c.clip.alphaThreshold);
+    if (custom) applyUniforms(glProgram, c.program, c.uniforms);
+    const int mvpLoc = custom ? c.program->getUniformLocation(GLProgram::kUniformMVPMatrix) : builtIn.mvp;
+    auto last = mvps_.find(glProgram);
+    if (mvpLoc >= 0 && (last == mvps_.end() || last->second != mvp)) {
+        glUniformMatrix4fv(mvpLoc, 1, GL_FALSE, mvp.data());
+        mvps_[glProgram] = mvp;
     }
+    if (alphaTest) glUniform1f(builtIn.alphaThreshold, c.clip.alphaThreshold);
 
     // Textures.
     for (size_t unit = 0; unit < DrawCommand::kMaxTextures; ++unit) {
@@ -539,19 +541,20 @@ void Gles2Backend::draw(const DrawCommand& c) {
         if (vs.data && vs.bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vs.bytes), vs.data);
     }
     unsigned wanted = 0;
+    GLuint bound = ~0u;
     for (size_t i = 0; i < c.attribCount; ++i) {
         const VertexAttrib& a = c.attribs[i];
         if (a.stream >= c.streamCount) continue;
-        glBindBuffer(GL_ARRAY_BUFFER, streamNames[a.stream]);
+        if (bound != streamNames[a.stream]) glBindBuffer(GL_ARRAY_BUFFER, bound = streamNames[a.stream]);
         glVertexAttribPointer(a.location, a.components, a.type == AttribType::Float ? GL_FLOAT : GL_UNSIGNED_BYTE,
                               a.normalized ? GL_TRUE : GL_FALSE, a.stride,
                               reinterpret_cast<const void*>(uintptr_t(a.offset)));
         wanted |= 1u << a.location;
     }
-    for (unsigned loc = 0; loc < 16; ++loc) {
-        const unsigned bit = 1u << loc;
-        if ((wanted & bit) && !(cache_.enabledAttribs & bit)) glEnableVertexAttribArray(loc);
-        else if (!(wanted & bit) && (cache_.enabledAttribs & bit)) glDisableVertexAttribArray(loc);
+    for (unsigned loc = 0, changed = wanted ^ cache_.enabledAttribs; changed; ++loc, changed >>= 1) {
+        if (!(changed & 1)) continue;
+        if (wanted & (1u << loc)) glEnableVertexAttribArray(loc);
+        else glDisableVertexAttribArray(loc);
     }
     cache_.enabledAttribs = wanted;
 
@@ -583,7 +586,6 @@ void Gles2Backend::draw(const DrawCommand& c) {
             glDrawElements(mode, GLsizei(c.count), GL_UNSIGNED_SHORT, offset);
             break;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void Gles2Backend::endFrame() { glFlush(); }

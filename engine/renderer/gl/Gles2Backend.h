@@ -95,6 +95,7 @@ private:
     Cache cache_;
     // Uniform values last passed to each program object.
     std::unordered_map<unsigned, UniformSnapshot> applied_;
+    std::unordered_map<unsigned, Renderer::Mat4> mvps_;  // the matrix each program holds
     std::unordered_map<GpuBuffer*, unsigned> buffers_;
     Viewport current_;
     std::vector<Viewport> saved_;
