@@ -119,10 +119,14 @@ void game1_main::showMemuDetail() {
                   game1_recipe::chinesePictures() ? "img/game_01/vorlin_game01_ingr_%02d_2.png"
                                                   : "img/game_01/vorlin_game01_ingr_%02d.png",
                   id);
-    ingredientCard = addCard(picture);
-    ingredientCard->runAction(Sequence::create(ScaleTo::create(0.35f, 1.05f), ScaleTo::create(0.15f, 0.97f),
-                                               ScaleTo::create(0.15f, 1.0f), DelayTime::create(1.5f),
-                                               ScaleTo::create(0.15f, 0.0f), RemoveSelf::create()));
+    Sprite* card = addCard(picture);
+    ingredientCard = card;
+    card->runAction(Sequence::create(ScaleTo::create(0.35f, 1.05f), ScaleTo::create(0.15f, 0.97f),
+                                     ScaleTo::create(0.15f, 1.0f), DelayTime::create(1.5f), ScaleTo::create(0.15f, 0.0f),
+                                     CallFunc::create([this, card] {
+                                         if (ingredientCard == card) ingredientCard = nullptr;
+                                     }),
+                                     RemoveSelf::create()));
     ++ingredientIdx;
     after(3.0f, ingredientIdx < maxMenu ? &game1_main::showMemuDetail : &game1_main::showBaloon);
 }

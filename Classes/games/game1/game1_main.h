@@ -46,7 +46,7 @@ public:
     engine::MenuItemImage* goItem = nullptr;
     engine::MenuItemImage* againItem = nullptr;
     engine::LWFNode* potMovie = nullptr;
-    engine::Sprite* ingredientCard = nullptr;  // the card shown last; it removes itself
+    engine::Sprite* ingredientCard = nullptr;  // the card on show, null once it has removed itself
 
     int menuIdx = 0;        // the dish, 1..7
     int maxMenu = 0;        // ingredients to announce, 3..5

@@ -39,6 +39,11 @@ TEST(Game1Order, AFreshStoreAnnouncesDishOneLevelOneOnItsTimetable) {
     stepTo(h, t0 + 11.0);
     EXPECT_TRUE(showing(order(), "img/game_01/vorlin_game01_menu_01.png").empty());  // gone at 10.95 s
 
+    stepTo(h, t0 + 15.5);
+    ASSERT_NE(order()->ingredientCard, nullptr);
+    EXPECT_TRUE(shows(order()->ingredientCard, "img/game_01/vorlin_game01_ingr_16.png"));
+    stepTo(h, t0 + 17.5);
+    EXPECT_EQ(order()->ingredientCard, nullptr);  // on screen for 2.3 s
     stepTo(h, t0 + 19.0);
     EXPECT_EQ(label(order()->suchef, game1_suchef::kInstance), "write");
     EXPECT_EQ(label(order()->chef, game1_chef::kInstance), "hand_breath");
