@@ -7,9 +7,9 @@
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
-#include "engine/storage/UserDefault.h"
 #include "frame/LocalDate.h"
 #include "frame/Random.h"
+#include "frame/Settings.h"
 #include "hubs/logo.h"
 
 using namespace engine;
@@ -58,31 +58,30 @@ bool GameApp::applicationDidFinishLaunching() {
 
     srand48(g_hasSeed ? g_seed : long(time(nullptr)));
 
-    UserDefault* store = UserDefault::getInstance();
-    if (!store->getBoolForKey("isSetting")) {
-        store->setIntegerForKey("menuIdx", 1);
-        store->setIntegerForKey("materialIdx", 1);
-        store->setBoolForKey("isSetting", true);
-        store->flush();
+    if (!Settings::getBool(Settings::isSetting)) {
+        Settings::setInt(Settings::menuIdx, 1);
+        Settings::setInt(Settings::materialIdx, 1);
+        Settings::setBool(Settings::isSetting, true);
+        Settings::flush();
     }
 
     switch (getCurrentLanguage()) {
     case LanguageType::CHINESE:
-        store->setIntegerForKey("language", 2);
-        store->setBoolForKey("ChinaMarket", true);
-        store->setIntegerForKey("Chinalanguage", 0);
+        Settings::setInt(Settings::language, 2);
+        Settings::setBool(Settings::ChinaMarket, true);
+        Settings::setInt(Settings::Chinalanguage, 0);
         log("CHINESE");
         break;
     case LanguageType::KOREAN:
-        store->setIntegerForKey("language", 1);
-        store->setBoolForKey("ChinaMarket", false);
+        Settings::setInt(Settings::language, 1);
+        Settings::setBool(Settings::ChinaMarket, false);
         break;
     default:
-        store->setIntegerForKey("language", 0);
-        store->setBoolForKey("ChinaMarket", false);
+        Settings::setInt(Settings::language, 0);
+        Settings::setBool(Settings::ChinaMarket, false);
         break;
     }
-    store->flush();
+    Settings::flush();
 
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
@@ -90,8 +89,8 @@ bool GameApp::applicationDidFinishLaunching() {
     LocalDate date;
     log("------------- %d %d %d", date.year(), date.month(), date.mday());
     if (date.month() == 11 || date.month() == 12) {
-        store->setBoolForKey("xmas", true);
-        store->flush();
+        Settings::setBool(Settings::xmas, true);
+        Settings::flush();
     }
 
     director->runWithScene(logo::createScene());

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/actions/Action.h"
-#include "engine/storage/UserDefault.h"
 #include "engine/texture/Texture2D.h"
+#include "frame/Settings.h"
 
 void game1_play_main::createBG() { addBackground("img/game_01/vorlin_game01_bg02.png"); }
 
@@ -16,7 +16,7 @@ void game1_play_main::resetNavi(int page0) {
         categoryTitle = nullptr;
     }
     char path[128];
-    const char* pattern = UserDefault::getInstance()->getIntegerForKey("language") == 2
+    const char* pattern = Settings::getInt(Settings::language) == 2
                               ? "img/game_01/vorlin_game01_categori_0%d_2.png"
                               : "img/game_01/vorlin_game01_categori_0%d.png";
     std::snprintf(path, sizeof path, pattern, page0 + 1);
