@@ -105,7 +105,7 @@ void Management::openTarvo() {
     callActivity("opentarvo");
 }
 
-void Management::showLoadingPopup(std::string text) {
+void Management::showLoadingPopup(std::string) {
     log("Management::showLoadingPopup()");
     if (loadingPopup) return;
     // the popup clears this field itself when it leaves with its scene

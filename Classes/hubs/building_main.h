@@ -61,8 +61,8 @@ public:
     void CloseDoor();
 
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
-    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override {}
-    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override {}
+    void onTouchesMoved(const std::vector<engine::Touch*>& /*touches*/, engine::Event* /*event*/) override {}
+    void onTouchesEnded(const std::vector<engine::Touch*>& /*touches*/, engine::Event* /*event*/) override {}
     void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* event) override;
 
     void callbackMade1(engine::Ref* sender);

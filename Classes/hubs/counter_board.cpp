@@ -8,7 +8,7 @@
 
 using namespace engine;
 
-bool counter_board::createWithName(const char* path, int w, int h) {
+bool counter_board::createWithName(const char*, int w, int h) {
     initBox(w, h);  // the path is not used
     surface = RenderTexture::create(w, h);
     if (!surface) return true;  // a board of no size has nothing to draw on

@@ -19,7 +19,7 @@ public:
     bool createWithName(const char* path, int w, int h);
     ~counter_board() override;
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
+    bool onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) override { return true; }
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
 
     static constexpr const char* kDot = "img/counter/fire.png";

@@ -42,8 +42,8 @@ public:
     void callbackMiniGame5(engine::Ref* sender);
     void callbackMiniGame6(engine::Ref* sender);
 
-    void scrollViewDidScroll(engine::ScrollView* view) override {}
-    void scrollViewDidZoom(engine::ScrollView* view) override {}
+    void scrollViewDidScroll(engine::ScrollView* /*view*/) override {}
+    void scrollViewDidZoom(engine::ScrollView* /*view*/) override {}
 
     // Not owned: nodes of the scene graph.
     kitchen_chef* chef = nullptr;

@@ -16,7 +16,7 @@ public:
     const Vec2& getGravity() const { return gravity_; }
     void setDebugDrawMask(int mask) { debugMask_ = mask; }
     int getDebugDrawMask() const { return debugMask_; }
-    virtual void step(float dt) {}
+    virtual void step(float /*dt*/) {}
     Scene* getScene() const { return scene_; }
 
 private:
