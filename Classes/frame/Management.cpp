@@ -25,7 +25,7 @@ void Management::onEnter() { Node::onEnter(); }
 void Management::onExit() { Node::onExit(); }
 
 bool Management::lookupActivityMethod(JniMethodInfo& info, const char* method, const char* signature) {
-    return JniHelper::getStaticMethodInfo(info, "HostActivity", method, signature);
+    return JniHelper::getStaticMethodInfo(info, kActivityClass, method, signature);
 }
 
 void Management::callActivity(const char* method) {

@@ -108,6 +108,17 @@ Platform* Platform::getInstance() {
 
 Platform* Platform::getInstanceIfExists() { return g_platform; }
 
+namespace {
+GameEntry& gameEntry() {
+    static GameEntry entry;
+    return entry;
+}
+}  // namespace
+
+void Platform::setGame(GameEntry entry) { gameEntry() = std::move(entry); }
+
+const GameEntry& Platform::game() { return gameEntry(); }
+
 double Platform::time() const { return Director::getInstance()->getGameTime(); }
 
 void Platform::record(const std::string& kind, const std::string& text) {
@@ -167,7 +178,7 @@ bool Platform::init(const PlatformOptions& opts) {
         if (Platform* p = Platform::getInstanceIfExists()) p->record(kind, detail);
     });
 
-    host_ = std::make_shared<DesktopHost>();
+    host_ = std::make_shared<DesktopHost>(game().activityClass, game().activityMethods);
     host_->observer = [this](const BridgeCall& c) {
         record("bridge", c.method + " " + c.signature + (c.hasArg ? " " + c.arg : ""));
     };
@@ -255,7 +266,7 @@ bool Platform::saveScreenshot(const std::string& file, std::string& error) {
 void Platform::launch() {
     if (launched_) return;
     launched_ = true;
-    nativeAppInit();
+    if (game().nativeAppInit) game().nativeAppInit();
     if (Application* app = Application::getInstance()) {
         app->initGLContextAttrs();
         app->applicationDidFinishLaunching();

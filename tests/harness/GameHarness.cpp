@@ -17,6 +17,11 @@ using namespace engine;
 
 GameHarness::GameHarness() : GameHarness(Options()) {}
 
+namespace {
+// The test program hands the game to the platform at start-up, as the desktop program does.
+const bool kGameHandedOver = (Platform::setGame(GameApp::entry()), true);
+}  // namespace
+
 GameHarness::GameHarness(const Options& o) : opts_(o) {
     Platform::shutdown();  // nothing left from an earlier test
     Management::releaseManagement();
