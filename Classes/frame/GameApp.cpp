@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/EngineContext.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
@@ -16,8 +17,13 @@ using namespace engine;
 
 namespace {
 const char* const kTitle = "Pemo's Vorlin";
-bool g_hasSeed = false;
-long g_seed = 0;
+// The run's fixed seed (--seed, tests); it goes with the engine context.
+struct FixedSeed {
+    bool set = false;
+    long seed = 0;
+};
+
+FixedSeed& fixedSeed() { return EngineContext::current().state<FixedSeed>(); }
 }  // namespace
 
 GameApp::GameApp() = default;
@@ -25,19 +31,19 @@ GameApp::GameApp() = default;
 GameApp::~GameApp() = default;
 
 void GameApp::setSeed(long seed) {
-    g_hasSeed = true;
-    g_seed = seed;
+    fixedSeed().set = true;
+    fixedSeed().seed = seed;
     resetTwisterSequence();
 }
 
 void GameApp::clearSeed() {
-    g_hasSeed = false;
+    fixedSeed().set = false;
     resetTwisterSequence();
 }
 
-bool GameApp::hasSeed() { return g_hasSeed; }
+bool GameApp::hasSeed() { return fixedSeed().set; }
 
-long GameApp::seed() { return g_seed; }
+long GameApp::seed() { return fixedSeed().seed; }
 
 void GameApp::initGLContextAttrs() {
     const int attrs[6] = {8, 8, 8, 8, 24, 8};  // r, g, b, a, depth, stencil
@@ -56,7 +62,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setProjection(Director::Projection::_2D);
     view->setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
 
-    srand48(g_hasSeed ? g_seed : long(time(nullptr)));
+    srand48(fixedSeed().set ? fixedSeed().seed : long(time(nullptr)));
 
     if (!Settings::getBool(Settings::isSetting)) {
         Settings::setInt(Settings::menuIdx, 1);

@@ -2,10 +2,17 @@
 
 #include <cstdio>
 
+#include "engine/base/EngineContext.h"
+
 namespace {
-bool g_fixed = false;
-time_t g_fixedTime = 0;
-time_t g_setAt = 0;
+// A clock set for the run (tests, --date); it goes with the engine context.
+struct FixedClock {
+    bool fixed = false;
+    time_t time = 0;
+    time_t setAt = 0;
+};
+
+FixedClock& fixedClock() { return engine::EngineContext::current().state<FixedClock>(); }
 }  // namespace
 
 LocalDate::LocalDate() {
@@ -14,16 +21,16 @@ LocalDate::LocalDate() {
 }
 
 void LocalDate::setFixedTime(time_t t) {
-    g_fixed = true;
-    g_fixedTime = t;
-    g_setAt = ::time(nullptr);
+    fixedClock().fixed = true;
+    fixedClock().time = t;
+    fixedClock().setAt = ::time(nullptr);
 }
 
-void LocalDate::clearFixedTime() { g_fixed = false; }
+void LocalDate::clearFixedTime() { fixedClock().fixed = false; }
 
 time_t LocalDate::now() {
     // a set clock keeps running from the time it was set to
-    if (g_fixed) return g_fixedTime + (::time(nullptr) - g_setAt);
+    if (fixedClock().fixed) return fixedClock().time + (::time(nullptr) - fixedClock().setAt);
     return ::time(nullptr);
 }
 

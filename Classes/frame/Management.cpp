@@ -1,21 +1,30 @@
 #include "frame/Management.h"
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/log.h"
 #include "frame/popup_loading.h"
 
 using namespace engine;
 
-Management* Management::instance_ = nullptr;
+namespace {
+// The run's singleton: it goes with the engine context.
+struct ManagementSlot {
+    Management* instance = nullptr;
+    ~ManagementSlot() { Management::releaseManagement(); }
+};
+}  // namespace
 
 Management* Management::sharedManagement() {
-    if (!instance_) instance_ = new Management();
-    return instance_;
+    ManagementSlot& s = EngineContext::current().state<ManagementSlot>();
+    if (!s.instance) s.instance = new Management();
+    return s.instance;
 }
 
 void Management::releaseManagement() {
-    if (!instance_) return;
-    delete instance_;
-    instance_ = nullptr;
+    ManagementSlot* s = EngineContext::current().find<ManagementSlot>();
+    if (!s || !s->instance) return;
+    delete s->instance;
+    s->instance = nullptr;
 }
 
 Management::~Management() = default;

@@ -60,5 +60,4 @@ private:
     static void callActivity(const char* method);
     static void callActivity(const char* method, int arg);
 
-    static Management* instance_;
 };

@@ -13,6 +13,7 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/ContentManifest.h"
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/base/log.h"
@@ -146,6 +147,10 @@ bool Platform::init(const PlatformOptions& opts) {
     launched_ = false;
     background_ = false;
     drawingError_.clear();
+    // The sinks first: made before the director, they outlast it at the tear-down and take
+    // the scenes' last lines.
+    setLogSink([this](const std::string& line) { record("log", line); });
+    setAndroidLogSink([this](int, const std::string& tag, const std::string& text) { record("android", tag + " " + text); });
     installFonts();
     Director* d = Director::getInstance();
     if (!d->getOpenGLView()) {
@@ -159,8 +164,6 @@ bool Platform::init(const PlatformOptions& opts) {
     if (!opts.writableDir.empty()) FileUtils::getInstance()->setWritablePath(opts.writableDir);
     installManifestSizes(opts.manifestFile);
 
-    setLogSink([this](const std::string& line) { record("log", line); });
-    setAndroidLogSink([this](int, const std::string& tag, const std::string& text) { record("android", tag + " " + text); });
 
     UserDefault::destroyInstance();
     UserDefault::setFilePath(opts.settingsFile);
@@ -313,21 +316,10 @@ std::string Platform::sceneName(Scene* scene) {
 std::string Platform::runningSceneName() const { return sceneName(Director::getInstance()->getRunningScene()); }
 
 void Platform::shutdown() {
-    InputQueue::getInstance()->clear();
+    // The run's GL objects go while their context is current; then everything of the run
+    // at once. The font rasterizer stays for the next run.
     if (g_platform && g_platform->window_) g_platform->window_->makeCurrent();
-    Director::reset();
-    delete Application::getInstance();
-    JniHelper::setBackend(nullptr);
-    SimpleAudioEngine::setObserver(nullptr);
-    UserDefault::setObservers(nullptr, nullptr);
-    UserDefault::destroyInstance();
-    setLogSink(nullptr);
-    setAndroidLogSink(nullptr);
-    resetMissingLog();
-    AutoreleasePool::getInstance()->clear();
-    ContentManifest::setSizeHint(nullptr);
-    // A real mixer closes its device now; the font rasterizer stays for the next run.
-    if (g_platform && g_platform->opts_.realAudio) SimpleAudioEngine::setBackend(nullptr);
+    EngineContext::destroy();
     delete g_platform;  // its drawing backend and window with it
     g_platform = nullptr;
     SdlMixerBackend::resolver = nullptr;

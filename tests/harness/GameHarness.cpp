@@ -24,7 +24,6 @@ const bool kGameHandedOver = (Platform::setGame(GameApp::entry()), true);
 
 GameHarness::GameHarness(const Options& o) : opts_(o) {
     Platform::shutdown();  // nothing left from an earlier test
-    Management::releaseManagement();
     time_t t = 0;
     if (!opts_.date.empty() && LocalDate::parse(opts_.date.c_str(), t)) LocalDate::setFixedTime(t);
     GameApp::setSeed(opts_.seed);
@@ -39,11 +38,7 @@ GameHarness::GameHarness(const Options& o) : opts_(o) {
     if (opts_.launch) launch();
 }
 
-GameHarness::~GameHarness() {
-    Platform::shutdown();
-    Management::releaseManagement();
-    LocalDate::clearFixedTime();
-}
+GameHarness::~GameHarness() { Platform::shutdown(); }
 
 std::string GameHarness::defaultContentDir() {
 #ifdef PEMO_DEFAULT_CONTENT_DIR
