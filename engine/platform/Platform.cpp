@@ -30,6 +30,7 @@
 #include "engine/renderer/gl/Gles2Backend.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/text/FreeTypeRasterizer.h"
+#include "engine/texture/TextureCache.h"
 
 namespace engine {
 
@@ -56,7 +57,7 @@ void installManifestSizes(const std::string& fallback) {
     if (!own) {
         file = fallback;
         if (file.empty() || stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            ContentManifest::setSizeHint(nullptr);
+            TextureCache::getInstance()->setSizeHint(nullptr);
             return;
         }
     }
@@ -75,14 +76,14 @@ void installManifestSizes(const std::string& fallback) {
             text = ss.str();
         }
         if (text.empty()) {
-            ContentManifest::setSizeHint(nullptr);
+            TextureCache::getInstance()->setSizeHint(nullptr);
             return;
         }
         m->parse(text, own ? "manifest.txt" : file);
         cached = std::move(m);
         key = k;
     }
-    ContentManifest::setSizeHint(cached);
+    TextureCache::getInstance()->setSizeHint(ContentManifest::sizeLookup(cached));
 }
 
 std::string demangle(const char* name) {
