@@ -341,7 +341,7 @@ void Node::resume() {
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
     if (globalZ_ != 0 && !renderer->isDrawingDeferred()) {
-        renderer->deferVisit(this, parentTransform);
+        renderer->deferVisit(globalZ_, [this, renderer, parentTransform]() { visit(renderer, parentTransform); });
         return;
     }
     AffineTransform t = getNodeToParentTransform().concat(parentTransform);

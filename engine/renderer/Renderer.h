@@ -10,7 +10,6 @@ namespace engine {
 
 class Texture2D;
 class GLProgram;
-class Node;
 struct Image;
 
 struct V2F_C4B_T2F {
@@ -85,8 +84,8 @@ public:
     // Redirects drawing into a render-target texture (flushing first); nests.
     bool beginTarget(Texture2D* target, const Color4F& clear, bool doClear);
     void endTarget();
-    // Nodes with a global z are drawn after the tree, in global z order (stable).
-    void deferVisit(Node* node, const AffineTransform& parentTransform);
+    // Draws with a global z run after the tree, in global z order (stable).
+    void deferVisit(float globalZ, std::function<void()> visit);
     bool isDrawingDeferred() const { return drawingDeferred_; }
     void drawDeferred();
 
@@ -106,8 +105,8 @@ private:
     };
     std::vector<SavedTarget> targetStack_;
     struct Deferred {
-        Node* node = nullptr;
-        AffineTransform transform;
+        float globalZ = 0;
+        std::function<void()> visit;
     };
     std::vector<Deferred> deferred_;
     bool drawingDeferred_ = false;
