@@ -10,8 +10,11 @@
 #include "Monkey.h"
 #include "Options.h"
 #include "Runner.h"
+#include "engine/platform/Platform.h"
+#include "frame/GameApp.h"
 
 int main(int argc, char** argv) {
+    engine::Platform::setGame(GameApp::entry());
     std::vector<std::string> args(argv + 1, argv + argc);
     Options opts;
     std::string error;

@@ -1,26 +1,28 @@
 #include "engine/audio/SimpleAudioEngine.h"
 
+#include "engine/base/EngineContext.h"
+
 namespace engine {
 
 namespace {
 
-std::unique_ptr<AudioBackend>& backendSlot() {
-    static std::unique_ptr<AudioBackend> slot;
-    return slot;
-}
+struct AudioState {
+    std::unique_ptr<AudioBackend> backend;
+    SimpleAudioEngine::Observer observer;
+    SimpleAudioEngine engine;
+};
 
-SimpleAudioEngine::Observer g_observer = nullptr;
+AudioState& audio() { return EngineContext::current().state<AudioState>(); }
+
+std::unique_ptr<AudioBackend>& backendSlot() { return audio().backend; }
 
 void notify(const char* kind, const std::string& detail) {
-    if (g_observer) g_observer(kind, detail);
+    if (audio().observer) audio().observer(kind, detail);
 }
 
 }  // namespace
 
-SimpleAudioEngine* SimpleAudioEngine::getInstance() {
-    static SimpleAudioEngine instance;
-    return &instance;
-}
+SimpleAudioEngine* SimpleAudioEngine::getInstance() { return &audio().engine; }
 
 void SimpleAudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<RecordingAudioBackend>();
@@ -32,7 +34,7 @@ AudioBackend* SimpleAudioEngine::backend() {
     return backendSlot().get();
 }
 
-void SimpleAudioEngine::setObserver(Observer obs) { g_observer = obs; }
+void SimpleAudioEngine::setObserver(Observer obs) { audio().observer = std::move(obs); }
 
 void SimpleAudioEngine::playBackgroundMusic(const char* path, bool loop) {
     if (!path) return;

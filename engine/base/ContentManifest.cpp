@@ -9,7 +9,6 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/log.h"
-#include "engine/texture/TextureCache.h"
 
 namespace engine {
 
@@ -448,23 +447,9 @@ bool ContentManifest::containsPattern(const std::string& printfPattern) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return std::regex_match(e.path, rx); });
 }
 
-void ContentManifest::setSizeHint(std::shared_ptr<const ContentManifest> manifest) {
-    if (!manifest) {
-        TextureCache::getInstance()->setSizeHint(nullptr);
-        return;
-    }
-    TextureCache::getInstance()->setSizeHint(
-        [manifest](const std::string& path, Size& out) { return manifest->pictureSize(path, out); });
-}
-
-bool ContentManifest::installSizeHint(const std::string& path) {
-    auto manifest = std::make_shared<ContentManifest>();
-    if (!manifest->load(path)) {
-        setSizeHint(nullptr);
-        return false;
-    }
-    setSizeHint(manifest);
-    return true;
+ContentManifest::SizeLookup ContentManifest::sizeLookup(std::shared_ptr<const ContentManifest> manifest) {
+    if (!manifest) return nullptr;
+    return [manifest](const std::string& path, Size& out) { return manifest->pictureSize(path, out); };
 }
 
 }  // namespace engine

@@ -14,6 +14,8 @@ struct Image {
     bool loadFile(const std::string& path);  // PNG, JPEG (stb_image)
     bool loadMemory(const uint8_t* data, size_t size);
     bool savePNG(const std::string& path) const;
+    // Baseline JPEG; alpha is dropped. quality 1 (worst) to 100.
+    bool saveJPEG(const std::string& path, int quality = 90) const;
     void premultiply();
 };
 

@@ -15,6 +15,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -30,10 +31,7 @@ struct StoreState {
     UserDefault::FlushObserver onFlush;
 };
 
-StoreState& state() {
-    static StoreState s;
-    return s;
-}
+StoreState& state() { return EngineContext::current().state<StoreState>(); }
 
 // Keys may hold any byte; tab, newline, CR and backslash are escaped so a line
 // always splits into exactly three fields.

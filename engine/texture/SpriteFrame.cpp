@@ -1,5 +1,6 @@
 #include "engine/texture/SpriteFrame.h"
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Plist.h"
 #include "engine/base/log.h"
@@ -37,10 +38,7 @@ SpriteFrame::~SpriteFrame() {
     if (texture_) texture_->release();
 }
 
-SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return &cache;
-}
+SpriteFrameCache* SpriteFrameCache::getInstance() { return &EngineContext::current().state<SpriteFrameCache>(); }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     PlistValue root;

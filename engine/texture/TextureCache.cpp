@@ -1,5 +1,6 @@
 #include "engine/texture/TextureCache.h"
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/log.h"
 #include "engine/image/Image.h"
@@ -7,10 +8,7 @@
 
 namespace engine {
 
-TextureCache* TextureCache::getInstance() {
-    static TextureCache cache;
-    return &cache;
-}
+TextureCache* TextureCache::getInstance() { return &EngineContext::current().state<TextureCache>(); }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(path);

@@ -15,8 +15,4 @@ bool writeTestVideo(const std::string& path, int width, int height, int frames, 
 // Background grey of frame i of a video made by writeTestVideo.
 int testVideoGreyLevel(int frame, int frames);
 
-// Writes a still picture as a baseline JPEG (one frame through the MJPEG encoder); alpha is
-// dropped. quality 1 (worst) to 100.
-bool writeJpegFile(const std::string& path, const Image& picture, int quality = 90);
-
 }  // namespace engine

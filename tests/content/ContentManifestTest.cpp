@@ -214,7 +214,7 @@ TEST(ContentManifest, PatternsExpandInOrder) {
 TEST(ContentManifest, MissingPictureTakesTheListedSizeAndIsLoggedOnce) {
     auto m = std::make_shared<ContentManifest>();
     ASSERT_TRUE(m->parse("picture img/test_hint/card_%d.png{1..2} 123 45\n"));
-    ContentManifest::setSizeHint(m);
+    engine::TextureCache::getInstance()->setSizeHint(ContentManifest::sizeLookup(m));
     engine::resetMissingLog();
     std::vector<std::string> logged;
     engine::setLogSink([&](const std::string& l) { logged.push_back(l); });
@@ -224,7 +224,7 @@ TEST(ContentManifest, MissingPictureTakesTheListedSizeAndIsLoggedOnce) {
     auto* sprite = engine::Sprite::create("img/test_hint/card_2.png");
     engine::Texture2D* unlisted = cache->addImage("img/test_hint/other.png");
     engine::setLogSink(nullptr);
-    ContentManifest::setSizeHint(nullptr);
+    engine::TextureCache::getInstance()->setSizeHint(nullptr);
 
     ASSERT_TRUE(listed && unlisted && sprite);
     EXPECT_TRUE(listed->isPlaceholder());

@@ -299,7 +299,7 @@ TEST_F(LwfTest, DestroyingTheNodeInsideAHandlerIsSafe) {
     LWFNode* gone = addMovie();
     LWFNode* stays = addMovie();
     int after = 0;
-    gone->lwf->addEventHandler("happy_done", [gone](lwf::Movie* m, lwf::Button*) {
+    gone->lwf->addEventHandler("happy_done", [gone](lwf::Movie*, lwf::Button*) {
         gone->removeFromParent();  // the scene held the last reference
     });
     gone->lwf->addEventHandler("happy_done", [&after](lwf::Movie*, lwf::Button*) { ++after; });

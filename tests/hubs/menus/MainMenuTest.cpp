@@ -208,6 +208,25 @@ TEST(HubsMainMenu, LaterVisitHasNoRideAndPlacesEverythingFromTheVisibleSize) {
     EXPECT_FALSE(h.soundPlayed("snd/title_0.mp3"));
 }
 
+TEST(HubsMainMenu, ATapWhereTheScaledDoorMenuShowsItsItemOpensTheDoor) {
+    for (float width : {1024.0f, 1366.0f}) {
+        SCOPED_TRACE(width);
+        GameHarness::Options o;
+        o.width = width;
+        GameHarness h(o);
+        index_page* menu = enterMenu(h);
+        ASSERT_NE(menu, nullptr);
+        // the menu at (0, 0) is scaled 0.8 about its centre (W/2, 384)
+        const Vec2 shown = menu->doorItem->getParent()->convertToWorldSpace(menu->doorItem->getPosition());
+        EXPECT_NEAR(shown.x, width / 2 + 164, 1e-3);
+        EXPECT_NEAR(shown.y, 332.8f, 1e-3);
+        h.tap(width / 2 + 164, 332.8f);
+        EXPECT_GE(h.timeOf("sound", "snd/sfx/door_open1.mp3"), 0);
+        EXPECT_FALSE(menu->doorItem->isVisible());
+        EXPECT_TRUE(h.runUntilScene("counter_main", 4));
+    }
+}
+
 TEST(HubsMainMenu, DoorGreetsOnceAndLeadsIntoTheCounter) {
     GameHarness h;
     index_page* menu = enterMenu(h);

@@ -58,8 +58,8 @@ TEST(HubsMenuPicture, AfterTheRideTheWaiterDoorAndButtonsStandAtTheirPlaces) {
         float outX, outY;  // beyond its left or right edge, and beyond its bottom edge
     } places[] = {
         {"waiter", 1024 / 2 - 230, 368, 200, 200, 1024 / 2 - 230 - 110, 368 - 110},
-        // the door's menu is at scale 0.8 and its item pulses between 0.8 and 0.9
-        {"door", 0.8f * (1024 / 2 + 205), 0.8f * 320, 96, 96, 0.8f * (1024 / 2 + 205) - 64, 0.8f * 320 - 64},
+        // the door's menu is scaled 0.8 about its centre and its item pulses between 0.8 and 0.9
+        {"door", 1024 / 2 + 164, 332.8f, 96, 96, 1024 / 2 + 164 - 64, 332.8f - 64},
         {"grown-ups' button", 1024 / 2 - 250, 768 - 128, 220, 100, 1024 / 2 - 250 - 120, 768 - 128 - 60},
         {"apps button", 1024 / 2 + 250, 768 - 130, 220, 100, 1024 / 2 + 250 - 120, 768 - 130 - 60},
         // the video button bobs up to 40 above its place: sampled where it always is
