@@ -155,6 +155,11 @@ TEST(Game3Story, ThreeScenesInOrderWithTheirTimesVoicesAndMusic) {
                 EXPECT_FLOAT_EQ(call.value, 0.2f);
             }
         EXPECT_TRUE(h.audio()->isMusicPlaying());
+        // the story sends no analytics; the sorting scene's set-up sends its 3
+        std::vector<std::string> events;
+        for (const std::string& l : h.bridgeLines())
+            if (l.rfind("trackEvent", 0) == 0) events.push_back(l);
+        EXPECT_EQ(events, std::vector<std::string>{"trackEvent (I)V 3"});
         for (const char* dtor : {"game3_intro::~game3_intro()", "game3_intro2::~game3_intro2()",
                                  "game3_intro3::~game3_intro3()"})
             EXPECT_TRUE(h.logged(dtor)) << dtor;
