@@ -88,6 +88,8 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
     const std::string dir = folder.path;
     std::string script = dir + "/bad.txt";
     std::ofstream(script) << "0.5 tap 10 20\n1.0 jump 3\n";
+    const std::string longDrag = dir + "/drag.txt";
+    std::ofstream(longDrag) << "0 drag 0 0 1 1 2.2e6\n";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -101,6 +103,9 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
         {{"--seed", "99999999999999999999"}, "--seed"},
         {{"--headless", "--script", script}, "line 2"},
         {{"--headless", "--script", dir + "/none.txt"}, "cannot read"},
+        {{"--headless", "--script", "/dev/zero"}, "not a regular file"},
+        {{"--headless", "--script", dir}, "not a regular file"},
+        {{"--headless", "--seconds", "3", "--script", longDrag}, "line 1"},
     };
     for (const auto& c : cases) {
         RunResult r = runPemo(c.args);
