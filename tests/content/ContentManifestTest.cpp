@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "engine/base/ContentManifest.h"
 #include "engine/base/Ref.h"
 #include "engine/base/log.h"
+#include "engine/image/Image.h"
 #include "engine/lwf/Description.h"
 #include "engine/node/Sprite.h"
 #include "engine/renderer/GLProgram.h"
@@ -292,10 +292,10 @@ TEST(ContentPack, HoldsEveryListedFile) {
         }
         switch (e.kind) {
             case ContentManifest::Kind::Picture: {
-                int w = 0, h = 0, n = 0;
-                if (!stbi_info(file.c_str(), &w, &h, &n)) problem(e.path, "not a picture");
-                else if (w != int(e.size.width) || h != int(e.size.height))
-                    problem(e.path, "is " + std::to_string(w) + " x " + std::to_string(h));
+                engine::Image img;
+                if (!img.loadFile(file)) problem(e.path, "not a picture");
+                else if (img.width != int(e.size.width) || img.height != int(e.size.height))
+                    problem(e.path, "is " + std::to_string(img.width) + " x " + std::to_string(img.height));
                 break;
             }
             case ContentManifest::Kind::Sound:
