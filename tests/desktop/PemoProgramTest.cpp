@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +114,37 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
         EXPECT_EQ(r.status, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST(PemoProgram, ASecondRunOnTheSameDataFolderIsRefusedAndBadFoldersAreToldAtStart) {
+    TempFolder folder;
+    const std::string dir = folder.path;
+    {
+        // a first run holding the folder
+        const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        RunResult r = runPemo({"--headless", "--seconds", "1", "--data", dir});
+        close(fd);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("is in use by another pemo"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/settings"));
+    }
+    // once it has ended the folder is free again
+    RunResult again = runPemo({"--headless", "--seconds", "1", "--data", dir});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/settings"));
+
+    std::ofstream(dir + "/file") << "not a folder";
+    RunResult file = runPemo({"--headless", "--seconds", "1", "--data", dir + "/file"});
+    EXPECT_EQ(file.status, 0);
+    EXPECT_NE(file.err.find("data folder " + dir + "/file is not a folder"), std::string::npos) << file.err;
+
+    std::filesystem::create_directories(dir + "/d/settings");
+    RunResult settings = runPemo({"--headless", "--seconds", "1", "--data", dir + "/d"});
+    EXPECT_EQ(settings.status, 0);
+    EXPECT_NE(settings.err.find("settings file " + dir + "/d/settings is a folder"), std::string::npos)
+        << settings.err;
 }
 
 TEST(PemoProgram, HeadlessTraceOfAFirstAndASecondLaunch) {
