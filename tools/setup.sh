@@ -11,6 +11,7 @@ PKGS=(
   libtinyxml2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   xvfb xauth
+  clang libclang-rt-14-dev
   default-jdk-headless
 )
 missing=()

@@ -19,6 +19,7 @@ namespace {
 // Movies are created again and again (snowflakes): report each bad line only once.
 void logOnce(const std::string& source, int lineNo, const std::string& line, const char* why) {
     static std::set<std::string> seen;
+    if (seen.size() >= 4096) seen.clear();  // a flood of damaged files cannot grow it without end
     std::string key = source + '\n' + std::to_string(lineNo) + '\n' + line;
     if (!seen.insert(key).second) return;
     log("lwf: %s:%d: %s, line skipped: %s", source.c_str(), lineNo, why, line.c_str());
