@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/SoundFormat.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -20,6 +21,9 @@ bool g_deviceOpen = false;
 bool g_weInitAudio = false;
 
 constexpr int kMinChannels = 8;
+// An effect is converted whole (10 minutes: about 100 MB at the mixer's format); music streams.
+const SoundLimits kEffectLimits{8000, 192000, 8, 600};
+const SoundLimits kMusicLimits{8000, 192000, 8, 3 * 3600};
 
 int toMixVolume(float v) {
     v = std::min(1.0f, std::max(0.0f, v));
@@ -115,6 +119,11 @@ void SdlMixerBackend::playMusic(const std::string& path, bool loop) {
         return;
     }
     if (!g_deviceOpen) return;
+    std::string why;
+    if (!checkSoundFile(file, kMusicLimits, why)) {
+        if (refusedMusic_.insert(path).second) log("audio: music %s refused: %s", path.c_str(), why.c_str());
+        return;
+    }
     // the type comes from the file's content, not its name (a ".mp3" may hold WAV data)
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
@@ -153,8 +162,13 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path) {
     if (!readable(file)) {
         logMissingOnce(path);
     } else if (g_deviceOpen) {
-        chunk = Mix_LoadWAV(file.c_str());
-        if (!chunk) log("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
+        std::string why;
+        if (!checkSoundFile(file, kEffectLimits, why)) {
+            log("audio: sound %s refused: %s", path.c_str(), why.c_str());
+        } else {
+            chunk = Mix_LoadWAV(file.c_str());
+            if (!chunk) log("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
+        }
     }
     // Failures are cached too, so a missing sound costs one look-up per run.
     chunks_[path] = chunk;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace engine {
 // back to SDL's "dummy" driver, and when that fails too it runs silently (ids are
 // still handed out). Use one instance at a time: it owns the mixer's channels.
 // Pitch other than 1.0 is accepted and ignored (SDL_mixer has no resampling per channel).
+// A sound whose format is out of range (engine/audio/SoundFormat.h) is refused with one log
+// line and plays as silence.
 class SdlMixerBackend : public AudioBackend {
 public:
     SdlMixerBackend();
@@ -57,6 +60,7 @@ private:
     void releaseMusic();
 
     std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: the file could not be loaded
+    std::set<std::string> refusedMusic_;        // logged once each
     std::vector<Slot> slots_;                   // by channel
     Mix_Music* music_ = nullptr;
     float musicVolume_ = 1.0f;

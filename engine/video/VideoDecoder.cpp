@@ -21,8 +21,8 @@ VideoDecoder::VideoDecoder() = default;
 
 VideoDecoder::~VideoDecoder() { close(); }
 
-int VideoDecoder::width() const { return codec_ ? codec_->width : 0; }
-int VideoDecoder::height() const { return codec_ ? codec_->height : 0; }
+int VideoDecoder::width() const { return codec_ ? width_ : 0; }
+int VideoDecoder::height() const { return codec_ ? height_ : 0; }
 
 void VideoDecoder::close() {
     sws_freeContext(sws_);
@@ -58,6 +58,8 @@ bool VideoDecoder::open(const std::string& path, std::string* error) {
     codec_->thread_count = 1;  // decode on the caller's thread only
     if ((r = avcodec_open2(codec_, dec, nullptr)) < 0) return fail(avError(r));
     if (codec_->width <= 0 || codec_->height <= 0) return fail("no picture size");
+    width_ = codec_->width;
+    height_ = codec_->height;
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (!frame_ || !packet_) return fail("out of memory");
@@ -106,7 +108,9 @@ bool VideoDecoder::decodeNext(double& pts) {
 
 bool VideoDecoder::convert(uint8_t* rgba) {
     if (!codec_ || !haveFrame_ || !rgba) return false;
-    const int w = codec_->width, h = codec_->height;
+    // the stream's picture may change size mid-stream: every frame is scaled to the opened size
+    const int w = width_, h = height_;
+    if (frame_->width <= 0 || frame_->height <= 0) return false;
     sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), w, h,
                                 AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws_) return false;
