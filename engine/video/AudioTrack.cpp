@@ -10,15 +10,9 @@ extern "C" {
 
 #include <algorithm>
 
-namespace engine {
+#include "engine/video/MediaStream.h"
 
-namespace {
-std::string avError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, buf, sizeof(buf));
-    return buf;
-}
-}  // namespace
+namespace engine {
 
 AudioTrack::AudioTrack() = default;
 
@@ -46,27 +40,17 @@ bool AudioTrack::open(const std::string& path, int rate, int channels, std::stri
     if (rate <= 0 || rate > 384000 || channels < 1 || channels > 8) return fail("unusable output format");
     rate_ = rate;
     channels_ = channels;
-    int r = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
-    if (r < 0) return fail(avError(r));
-    if ((r = avformat_find_stream_info(format_, nullptr)) < 0) return fail(avError(r));
-    const AVCodec* dec = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &dec, 0);
-    if (stream_ < 0 || !dec) return fail("no sound track");
+    std::string why;
+    if (!openMediaStream(path, AVMEDIA_TYPE_AUDIO, format_, codec_, stream_, why)) return fail(why);
     AVStream* st = format_->streams[stream_];
-    codec_ = avcodec_alloc_context3(dec);
-    if (!codec_) return fail("out of memory");
-    if ((r = avcodec_parameters_to_context(codec_, st->codecpar)) < 0) return fail(avError(r));
-    codec_->thread_count = 1;
-    if ((r = avcodec_open2(codec_, dec, nullptr)) < 0) return fail(avError(r));
     if (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0) return fail("no sound format");
-    for (unsigned i = 0; i < format_->nb_streams; ++i)
-        if (int(i) != stream_) format_->streams[i]->discard = AVDISCARD_ALL;
     AVChannelLayout outLayout;
+    int r;
     av_channel_layout_default(&outLayout, channels_);
     r = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &codec_->ch_layout, codec_->sample_fmt,
                             codec_->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
-    if (r < 0 || !swr_ || (r = swr_init(swr_)) < 0) return fail("no resampler: " + avError(r));
+    if (r < 0 || !swr_ || (r = swr_init(swr_)) < 0) return fail("no resampler: " + avErrorText(r));
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (!frame_ || !packet_) return fail("out of memory");
