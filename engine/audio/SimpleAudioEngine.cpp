@@ -83,4 +83,40 @@ void SimpleAudioEngine::unloadEffect(const char* path) {
 
 void SimpleAudioEngine::setEffectsVolume(float volume) { backend()->setEffectsVolume(volume); }
 
+unsigned SimpleAudioEngine::openSoundStream(const std::string& name) {
+    const unsigned id = backend()->openStream();
+    if (id) notify("videosound", "play " + name);
+    return id;
+}
+
+void SimpleAudioEngine::queueSoundStream(unsigned id, const int16_t* samples, size_t frames) {
+    if (id && samples && frames) backend()->queueStream(id, samples, frames);
+}
+
+double SimpleAudioEngine::soundStreamPlayed(unsigned id) { return id ? backend()->streamPlayed(id) : -1; }
+
+void SimpleAudioEngine::pauseSoundStream(unsigned id) {
+    if (!id) return;
+    backend()->pauseStream(id, true);
+    notify("videosound", "pause");
+}
+
+void SimpleAudioEngine::resumeSoundStream(unsigned id) {
+    if (!id) return;
+    backend()->pauseStream(id, false);
+    notify("videosound", "resume");
+}
+
+void SimpleAudioEngine::closeSoundStream(unsigned id) {
+    if (!id) return;
+    backend()->closeStream(id);
+    notify("videosound", "stop");
+}
+
+void SimpleAudioEngine::suspendSoundStreams(bool suspended) { backend()->suspendStreams(suspended); }
+
+int SimpleAudioEngine::soundStreamRate() { return backend()->streamRate(); }
+
+int SimpleAudioEngine::soundStreamChannels() { return backend()->streamChannels(); }
+
 }  // namespace engine

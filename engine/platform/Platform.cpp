@@ -298,12 +298,14 @@ void Platform::runFor(double seconds) {
 void Platform::toBackground() {
     if (background_) return;
     background_ = true;
+    SimpleAudioEngine::getInstance()->suspendSoundStreams(true);
     if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
 }
 
 void Platform::toForeground() {
     if (!background_) return;
     background_ = false;
+    SimpleAudioEngine::getInstance()->suspendSoundStreams(false);
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
 

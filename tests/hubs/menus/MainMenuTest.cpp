@@ -351,6 +351,42 @@ TEST(HubsMainMenu, LateVideoEventsNeverReplaceALaterScene) {
     }
 }
 
+TEST(HubsMainMenu, TheIntroVideoPlaysItsSoundWhichNeverOutlivesTheMenu) {
+  {
+    GameHarness h;
+    index_page* menu = enterMenu(h);
+    ASSERT_NE(menu, nullptr);
+    tapNode(h, menu->videoItem);
+    h.step(0.5);
+    EXPECT_GE(h.timeOf("videosound", "play pemo_final.mp4"), 0);
+    EXPECT_NE(h.audio()->streamId, 0u);
+    EXPECT_GT(h.audio()->streamFrames, 0u);
+    // held in the background
+    h.toBackground();
+    EXPECT_TRUE(h.audio()->streamsSuspended);
+    h.toForeground();
+    EXPECT_FALSE(h.audio()->streamsSuspended);
+    // a tap pauses the video and its sound
+    h.tap(512, 384);
+    EXPECT_GE(h.timeOf("videosound", "pause"), 0);
+    // and the menu it hands over to has no sound left playing
+    ASSERT_TRUE(h.runUntilScene("index_page", 4));
+    EXPECT_EQ(h.audio()->streamId, 0u);
+  }
+  {
+    // leaving the menu while the video plays stops its sound
+    GameHarness h2;
+    index_page* menu = enterMenu(h2);
+    ASSERT_NE(menu, nullptr);
+    tapNode(h2, menu->doorItem);
+    tapNode(h2, menu->videoItem);
+    EXPECT_NE(h2.audio()->streamId, 0u);
+    ASSERT_TRUE(h2.runUntilScene("counter_main", 4));
+    EXPECT_EQ(h2.audio()->streamId, 0u);
+    EXPECT_GE(h2.timeOf("videosound", "stop"), 0);
+  }
+}
+
 TEST(HubsMainMenu, ExitQuestionStacksPerBackAndOkEndsTheRun) {
     struct Case {
         const char* lang;
