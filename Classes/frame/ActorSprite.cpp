@@ -114,3 +114,8 @@ bool ActorSprite::beginTap(Touch* touch) {
     moveCount = 0;
     return true;
 }
+
+void ActorSprite::updateDisplayedOpacity(uint8_t parentOpacity) {
+    engine::Sprite::updateDisplayedOpacity(parentOpacity);
+    if (movie) movie->updateDisplayedOpacity(parentOpacity);
+}

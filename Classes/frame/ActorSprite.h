@@ -20,6 +20,8 @@
 // handlers; on leaving it stops its actions and callbacks and drops the listener.
 class ActorSprite : public engine::Sprite {
 public:
+    // The box of an LWF actor is invisible, not a pane: its movie fades with its parent.
+    void updateDisplayedOpacity(uint8_t parentOpacity) override;
     ~ActorSprite() override = default;
 
     void onEnter() override;

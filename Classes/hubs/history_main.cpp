@@ -142,6 +142,7 @@ void history_main::buildCover() {
 
     coinBar = Sprite::create("img/album/vorlin_his_bg02.png");
     coinBar->setPosition(720, -50);
+    coinBar->setCascadeOpacityEnabled(true);  // the digits fade with the cover
     cover->addChild(coinBar, 10);
 
     const Size bar = coinBar->getContentSize();

@@ -72,6 +72,8 @@ void parents::createScroll() {
     scroll->setClippingToBounds(true);
     scroll->setContainer(content);
     scroll->setDirection(ScrollView::Direction::VERTICAL);
+    // the menu's door and video buttons still answer under the page
+    scroll->setSwallowTouches(false);
     addChild(scroll, 1);
 
     const bool china = Settings::getBool(Settings::ChinaMarket);
