@@ -15,7 +15,6 @@
 #include "engine/renderer/Renderer.h"
 #include "frame/GameApp.h"
 #include "frame/LocalDate.h"
-#include "frame/Management.h"
 #include "frame/SceneTable.h"
 
 using namespace engine;
@@ -26,7 +25,7 @@ constexpr double kSettleSeconds = 2.0;
 
 bool startGame(bool gl, std::string& why) {
     Platform::shutdown();
-    Management::releaseManagement();
+    Platform::setGame(GameApp::entry());
     time_t t = 0;
     if (LocalDate::parse("2026-06-15T10:00:00", t)) LocalDate::setFixedTime(t);
     GameApp::setSeed(1);
@@ -44,11 +43,7 @@ bool startGame(bool gl, std::string& why) {
     return true;
 }
 
-void stopGame() {
-    Platform::shutdown();
-    Management::releaseManagement();
-    LocalDate::clearFixedTime();
-}
+void stopGame() { Platform::shutdown(); }
 
 void BM_Scene(benchmark::State& state, size_t index, bool gl) {
     const SceneTable::Entry& entry = SceneTable::entries()[index];
