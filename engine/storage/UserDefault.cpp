@@ -341,7 +341,7 @@ void UserDefault::setObservers(SetObserver onSet, FlushObserver onFlush) {
 
 namespace {
 
-enum class LoadResult { Loaded, Missing, Unusable };
+enum class LoadResult { Loaded, Missing, Unreadable, Corrupt };
 
 // Reads and checks one store file. One that cannot be read is logged; one that fails its
 // check is also moved aside.
@@ -354,7 +354,7 @@ LoadResult loadFile(const std::string& path, std::map<std::string, std::string>&
             return LoadResult::Missing;
         case ReadResult::Error:
             log("settings file %s cannot be read: %s", path.c_str(), std::strerror(err));
-            return LoadResult::Unusable;
+            return LoadResult::Unreadable;
         case ReadResult::Ok:
             break;
     }
@@ -373,7 +373,7 @@ LoadResult loadFile(const std::string& path, std::map<std::string, std::string>&
     } else {
         log("settings file %s is corrupt; could not move it aside: %s", path.c_str(), std::strerror(errno));
     }
-    return LoadResult::Unusable;
+    return LoadResult::Corrupt;
 }
 
 }  // namespace
@@ -388,7 +388,7 @@ void UserDefault::load() {
     removeLeftoverTemps(path);
     removeLeftoverTemps(backup);
 
-    if (loadFile(path, values_) != LoadResult::Unusable) return;
+    if (loadFile(path, values_) != LoadResult::Corrupt) return;
     if (loadFile(backup, values_) != LoadResult::Loaded) return;
 
     // The file is whole again at once, so a run that ends before its first flush loses nothing.
