@@ -9,8 +9,8 @@
 #include "engine/lwf/LWFNode.h"
 #include "engine/node/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/storage/UserDefault.h"
 #include "frame/Random.h"
+#include "frame/Settings.h"
 
 using namespace engine;
 
@@ -23,9 +23,8 @@ bool popup_result::init() { return initPopup(true); }
 void popup_result::show() {
     if (isShown() || isDismissed()) return;
     // the reward first, so it stays whatever happens to the animation
-    UserDefault* store = UserDefault::getInstance();
-    store->setIntegerForKey("money", store->getIntegerForKey("money") + 3);
-    store->flush();
+    Settings::add(Settings::money, 3);  // saturates at the key's top
+    Settings::flush();
 
     size = Director::getInstance()->getWinSize();
     burstCount = 0;
