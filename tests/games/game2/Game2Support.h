@@ -52,6 +52,18 @@ inline std::vector<std::pair<int, int>> coinsFor(int change) {
     return out;
 }
 
+// Puts a fresh T on stage through its loader and returns as soon as it takes the stage (its
+// timers start then, while it still fades in); returns that time.
+template <class T>
+double arrive(GameHarness& h) {
+    h.clearRecords();
+    engine::Director::getInstance()->replaceScene(LoadingScene<T>::scene());
+    for (int i = 0; i < 300 && h.timeOf("scene", T::kName) < 0; ++i) h.frames(1);
+    const double t = h.timeOf("scene", T::kName);
+    EXPECT_GE(t, 0) << T::kName;
+    return t;
+}
+
 // The help popups on the running scene.
 inline std::vector<popup_info*> helpPopups() {
     std::vector<popup_info*> out;
@@ -73,6 +85,35 @@ inline void tapHelpOk(GameHarness& h) {
 inline bool musicPlaying() { return engine::SimpleAudioEngine::getInstance()->isBackgroundMusicPlaying(); }
 inline bool animating() { return engine::Director::getInstance()->isAnimating(); }
 
+// Steps until the tray is open and the knob stands at rest; the time it took.
+inline double waitForTray(GameHarness& h, double maxSeconds = 12) {
+    const double start = h.time();
+    const engine::Vec2 rest(h.layer()->getContentSize().width / 2 + 145, 100);
+    while (h.time() - start < maxSeconds) {
+        if (till() && till()->popState == game2_main::kPopOpen && till()->knob->getPosition() == rest &&
+            !coins().empty())
+            return h.time() - start;
+        h.frames(1);
+    }
+    ADD_FAILURE() << "the tray did not open";
+    return -1;
+}
+
+// The change the customer waits for, read from the two bags.
+inline int changeShown() {
+    return std::stoi(labelText(till()->paymentBag)) - std::stoi(labelText(till()->priceBag));
+}
+
+// Toggles the coins of the change shown and presses the knob.
+inline void payRight(GameHarness& h) {
+    for (auto [value, nth] : coinsFor(changeShown())) {
+        engine::MenuItemToggle* t = coin(value, nth);
+        ASSERT_NE(t, nullptr) << value << " #" << nth;
+        tapNode(h, t);
+    }
+    tapNode(h, till()->knob);
+}
+
 // The till on stage from its loader; `prepare` runs on the fresh store before it is built.
 struct Till {
     explicit Till(const GameHarness::Options& o = GameHarness::Options(), const std::function<void()>& prepare = {},
@@ -85,34 +126,15 @@ struct Till {
     GameHarness h;
     double t0 = -1;
 
-    // Steps until the tray is open and the knob stands at rest; the time it took.
-    double waitForTray(double maxSeconds = 12) {
-        const double start = h.time();
-        const engine::Vec2 rest(h.layer()->getContentSize().width / 2 + 145, 100);
-        while (h.time() - start < maxSeconds) {
-            if (till() && till()->popState == game2_main::kPopOpen && till()->knob->getPosition() == rest &&
-                !coins().empty())
-                return h.time() - start;
-            h.frames(1);
-        }
-        ADD_FAILURE() << "the tray did not open";
-        return -1;
-    }
+    double waitForTray() { return game2test::waitForTray(h); }
     void toggle(int value, int nth = 0) {
         engine::MenuItemToggle* t = coin(value, nth);
         ASSERT_NE(t, nullptr) << value << " #" << nth;
         tapNode(h, t);
     }
     void pressKnob() { tapNode(h, till()->knob); }
-    // The change the customer waits for, read from the two bags.
-    int changeShown() const {
-        return std::stoi(labelText(till()->paymentBag)) - std::stoi(labelText(till()->priceBag));
-    }
-    // Toggles the coins of the change shown and presses the knob.
-    void payRight() {
-        for (auto [value, nth] : coinsFor(changeShown())) toggle(value, nth);
-        pressKnob();
-    }
+    int changeShown() const { return game2test::changeShown(); }
+    void payRight() { game2test::payRight(h); }
 };
 
 }  // namespace game2test
