@@ -474,3 +474,32 @@ TEST(Game2Till, TheEndingArrivingAsTheHelpPopupFreezesStillRuns) {
         EXPECT_NE(game2_ending::sharedgame2_ending(), nullptr);
     }
 }
+
+TEST(Game2Till, VoicesTakeTheLanguageIndexAndTheFarewellTheLanguageNumber) {
+    const struct {
+        const char* lang;
+        int stored;  // "language" written after the launch, -100 to keep the device's
+        int index, number;
+    } cases[] = {{"en", -100, 0, 0}, {"ko", -100, 1, 1}, {"zh", -100, 0, 2}, {"en", 7, 0, 2}, {"en", -3, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.stored));
+        GameHarness::Options o;
+        o.lang = c.lang;
+        Till t(o, [&] {
+            if (c.stored != -100) setStored("language", c.stored);
+        });
+        t.waitForTray();
+        t.payRight();
+        const int id = till()->curNpc->npcId;
+        t.h.step(4.1);
+        const std::string farewell = voice("snd/npc/npc_bey_%d_%d.mp3", id, c.number);
+        EXPECT_TRUE(t.h.soundPlayed(farewell)) << farewell;
+        int waiter = 0;
+        for (const std::string& s : t.h.sounds()) {
+            if (s.rfind("snd/waiter/", 0) != 0) continue;
+            ++waiter;  // intro, customer, right, goodbye
+            EXPECT_EQ(s.substr(s.size() - 6), "_" + std::to_string(c.index) + ".mp3") << s;
+        }
+        EXPECT_EQ(waiter, 4);
+    }
+}
