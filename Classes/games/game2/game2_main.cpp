@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "engine/actions/Action.h"
 #include "engine/lwf/LWF.h"
@@ -142,10 +143,7 @@ bool game2_main::setup() {
     return true;
 }
 
-void game2_main::releaseRetained() {
-    knobAnimate = nullptr;
-    helpPopup = nullptr;
-}
+void game2_main::releaseRetained() { knobAnimate = nullptr; }
 
 void game2_main::afterChildrenRemoved() {
     cashMovie = nullptr;
@@ -189,8 +187,11 @@ void game2_main::removeNow(N*& slot) {
 
 // Leaving: a help popup still up holds the frame loop stopped, and with it the scene change.
 void game2_main::goToScene(const char* name) {
-    if (helpPopup && helpPopup->isShown()) helpPopup->dismiss();
-    helpPopup = nullptr;
+    std::vector<popup_info*> shown;
+    if (Scene* scene = getScene())
+        for (Node* child : scene->getChildren())
+            if (auto* popup = dynamic_cast<popup_info*>(child); popup && popup->isShown()) shown.push_back(popup);
+    for (popup_info* popup : shown) popup->dismiss();
     goTo(name);
 }
 
@@ -211,7 +212,6 @@ void game2_main::callbackInfo(Ref*) {
     std::snprintf(picture, sizeof picture, "img/game_02/vorlin_game02_pop_%d.png", game2::languageNumber());
     popup->picturePath = picture;
     popup->pauseFlag = 1;
-    helpPopup = popup;
     popup->show();
 }
 

@@ -2,7 +2,6 @@
 #include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
 #include "frame/SceneLayer.h"
-#include "frame/popup_info.h"
 
 namespace engine {
 class LWFNode;
@@ -91,8 +90,6 @@ private:
     template <class N>
     void removeNow(N*& slot);
     engine::Sprite* addBag(const char* picture, const engine::Vec2& at, int amount);
-    // Closes the help popup, then hands over to the scene named name.
+    // Closes a help popup still shown, then hands over to the scene named name.
     void goToScene(const char* name);
-
-    engine::RefPtr<popup_info> helpPopup;  // the help popup opened last
 };
