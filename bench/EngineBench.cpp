@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPlatform.h"
 #include "SpriteField.h"
 #include "engine/actions/Action.h"
 #include "engine/director/Director.h"
@@ -23,18 +24,13 @@ namespace {
 void BM_Engine(benchmark::State& state) {
     const int textureCount = int(state.range(0));
     const bool gl = state.range(1) != 0;
-    Platform::shutdown();
     PlatformOptions po;
     po.width = SpriteField::kWidth;
     po.height = SpriteField::kHeight;
     po.contentDir = "/nonexistent";
     po.render = gl ? RenderMode::Headless : RenderMode::None;
+    if (!startBenchPlatform(state, po)) return;
     Platform* platform = Platform::getInstance();
-    if (!platform->init(po)) {
-        state.SkipWithError(("no GL: " + platform->drawingError()).c_str());
-        Platform::shutdown();
-        return;
-    }
 
     SpriteField field(2000, textureCount);
     std::vector<Texture2D*> textures;

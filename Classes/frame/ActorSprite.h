@@ -49,6 +49,10 @@ public:
     // LWF actors: plays `label` on the movie instance `instance`; nothing without a movie.
     void playLabel(const char* instance, const char* label);
 
+    // Registers on the movie a handler for "<label>_done" that plays `next` on `instance`;
+    // handlers add up, and the one registered last decides which label follows.
+    void onLabelDone(const char* label, const char* instance, const char* next);
+
     engine::Size visibleSize;                // copied on every entering of the stage
     engine::LWFNode* movie = nullptr;        // LWF actors: the movie, a child of the box
     unsigned lastVoiceId = 0;                // id of the last voice played, 0 = none
@@ -76,8 +80,6 @@ protected:
     bool initMovie(const char* path, int w, int h, int movieZ = 0);
     // An invisible w x h touch box without a movie; moveCount := 0.
     bool initBox(int w, int h);
-    // Registers on the movie a handler for "<label>_done" that plays `next` on `instance`.
-    void onLabelDone(const char* label, const char* instance, const char* next);
 
     // Stops the last voice, formats the file name (128 bytes at most), plays it once at
     // pitch 1.0, pan 0.0, gain 1.0 and keeps its id. Returns the id.

@@ -4,6 +4,7 @@
 
 namespace {
 bool g_fixed = false;
+bool g_running = true;
 time_t g_fixedTime = 0;
 time_t g_setAt = 0;
 }  // namespace
@@ -13,8 +14,9 @@ LocalDate::LocalDate() {
     localtime_r(&time, &tm);
 }
 
-void LocalDate::setFixedTime(time_t t) {
+void LocalDate::setFixedTime(time_t t, bool running) {
     g_fixed = true;
+    g_running = running;
     g_fixedTime = t;
     g_setAt = ::time(nullptr);
 }
@@ -23,7 +25,7 @@ void LocalDate::clearFixedTime() { g_fixed = false; }
 
 time_t LocalDate::now() {
     // a set clock keeps running from the time it was set to
-    if (g_fixed) return g_fixedTime + (::time(nullptr) - g_setAt);
+    if (g_fixed) return g_running ? g_fixedTime + (::time(nullptr) - g_setAt) : g_fixedTime;
     return ::time(nullptr);
 }
 

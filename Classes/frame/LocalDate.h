@@ -13,7 +13,8 @@ public:
     int sec() const { return tm.tm_sec; }
 
     // The clock LocalDate reads: the system's unless a fixed time is set (tests, --date).
-    static void setFixedTime(time_t t);
+    // A set clock keeps running from t, or stands still at t when not running.
+    static void setFixedTime(time_t t, bool running = true);
     static void clearFixedTime();
     static time_t now();
     // "YYYY-MM-DDTHH:MM:SS" in local time; false when malformed or not a calendar date.

@@ -23,7 +23,7 @@ bool popup_result::init() { return initPopup(true); }
 void popup_result::show() {
     if (isShown() || isDismissed()) return;
     // the reward first, so it stays whatever happens to the animation
-    Settings::add(Settings::money, 3);  // saturates at the key's top
+    Settings::add(Settings::money, 3);  // saturates
     Settings::flush();
 
     size = Director::getInstance()->getWinSize();

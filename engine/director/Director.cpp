@@ -6,6 +6,7 @@
 #include "engine/director/Transition.h"
 #include "engine/event/Event.h"
 #include "engine/node/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scheduler/Scheduler.h"
 #include "engine/texture/SpriteFrame.h"
@@ -132,11 +133,27 @@ void Director::mainLoop(float dt) {
         if (!paused_) {
             actionManager_->update(dt);
             scheduler_->update(dt);
+            stepPhysics(dt);
         }
         if (next_) setNextScene();
         drawScene();
     }
     AutoreleasePool::getInstance()->clear();
+}
+
+// The worlds of the physics scenes on stage: the running one, or both sides of a transition.
+void Director::stepPhysics(float dt) {
+    Scene* scenes[3] = {running_, nullptr, nullptr};
+    if (auto* t = dynamic_cast<TransitionScene*>(running_)) {
+        scenes[1] = t->getInScene();
+        scenes[2] = t->getOutScene();
+    }
+    for (Scene* s : scenes) {
+        if (!s || !s->isRunning() || !s->getPhysicsWorld()) continue;
+        s->retain();
+        s->getPhysicsWorld()->advance(dt);
+        s->release();
+    }
 }
 
 void Director::drawScene() {

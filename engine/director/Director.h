@@ -77,6 +77,7 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void stepPhysics(float dt);
     void dropPendingScene();
 
     GLView* view_ = nullptr;

@@ -92,6 +92,21 @@ size_t EventDispatcher::listenerCount() const {
     return n;
 }
 
+void EventDispatcher::forEachListener(EventListener::Type type, const Scene* scene,
+                                      const std::function<void(EventListener*)>& fn) {
+    std::vector<EventListener*> listeners;
+    for (const auto& e : entries_)
+        if (!e.dead && e.listener->getType() == type && e.listener->node_) listeners.push_back(e.listener);
+    if (listeners.empty()) return;
+    ++dispatching_;
+    for (EventListener* l : listeners) {
+        Node* n = l->node_;
+        if (l->registered_ && l->enabled_ && n && n->isRunning() && n->getScene() == scene) fn(l);
+    }
+    --dispatching_;
+    purge();
+}
+
 void EventDispatcher::purge() {
     if (dispatching_) return;
     std::vector<EventListener*> dead;

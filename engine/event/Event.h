@@ -8,6 +8,7 @@
 namespace engine {
 
 class Node;
+class Scene;
 
 // A finger (or the mouse). Locations are in design coordinates, origin bottom-left.
 class Touch : public Ref {
@@ -68,7 +69,7 @@ private:
 
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, TOUCH_ALL_AT_ONCE, KEYBOARD };
+    enum class Type { TOUCH_ONE_BY_ONE, TOUCH_ALL_AT_ONCE, KEYBOARD, PHYSICS_CONTACT };
     Type getType() const { return type_; }
     Node* getAssociatedNode() const { return node_; }
     void setEnabled(bool e) { enabled_ = e; }
@@ -145,6 +146,9 @@ public:
     size_t listenerCount() const;
 
     void dispatchTouchEvent(EventTouch* event);
+    // Calls fn, in order of registration, for each enabled listener of `type` whose node is
+    // on stage in `scene` when its turn comes.
+    void forEachListener(EventListener::Type type, const Scene* scene, const std::function<void(EventListener*)>& fn);
     void dispatchKeyboardEvent(EventKeyboard* event);
 
 private:

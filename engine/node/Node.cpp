@@ -8,6 +8,8 @@
 #include "engine/director/Director.h"
 #include "engine/event/Event.h"
 #include "engine/node/Scene.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scheduler/Scheduler.h"
 
@@ -45,11 +47,37 @@ Node::~Node() {
         d->getScheduler()->unscheduleAllForTarget(this);
         d->getEventDispatcher()->removeEventListenersForTarget(this);
     }
+    if (physicsBody_) {
+        physicsBody_->detach();
+        physicsBody_->release();
+    }
     for (Node* c : children_) {
         c->parent_ = nullptr;
         c->release();
     }
     children_.clear();
+}
+
+void Node::setPhysicsBody(PhysicsBody* body) {
+    if (body == physicsBody_) return;
+    if (body) {
+        body->retain();
+        if (Node* owner = body->getNode()) owner->setPhysicsBody(nullptr);
+    }
+    if (physicsBody_) {
+        physicsBody_->detach();
+        physicsBody_->release();
+    }
+    physicsBody_ = body;
+    if (body) {
+        body->attach(this);
+        if (running_) bodyEnterWorld();
+    }
+}
+
+void Node::bodyEnterWorld() {
+    Scene* scene = getScene();
+    if (PhysicsWorld* world = scene ? scene->getPhysicsWorld() : nullptr) physicsBody_->enterWorld(world);
 }
 
 void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
@@ -244,6 +272,7 @@ void Node::dispatchEnter() {
     retain();
     running_ = true;
     resume();
+    if (physicsBody_) bodyEnterWorld();
     onEnter();
     forEachChild(this, children_, [this](Node* c) {
         if (running_) c->dispatchEnter();
@@ -279,6 +308,7 @@ void Node::dispatchExit() {
         if (c->running_) c->dispatchExit();
     });
     running_ = false;
+    if (physicsBody_) physicsBody_->leaveWorld();
     pause();
     release();
 }

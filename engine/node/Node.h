@@ -15,6 +15,7 @@ class Touch;
 class Scheduler;
 class ActionManager;
 class EventDispatcher;
+class PhysicsBody;
 
 // Scene-graph node. Children are kept retained; local z then insertion order decide
 // drawing and touch order (front = drawn last).
@@ -163,6 +164,11 @@ public:
     void pause();   // actions and timers of this node only (listeners follow the stage)
     void resume();
 
+    // Physics: the node owns its body (null: none). The body is in the physics world of the
+    // node's scene while the node is on stage; setting another body replaces it.
+    void setPhysicsBody(PhysicsBody* body);
+    PhysicsBody* getPhysicsBody() const { return physicsBody_; }
+
     // Drawing
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform);
     virtual void draw(Renderer* renderer, const AffineTransform& transform) {}
@@ -199,11 +205,13 @@ protected:
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     uint8_t opacity_ = 255, displayedOpacity_ = 255;
+    PhysicsBody* physicsBody_ = nullptr;  // owned
     Color3B color_, displayedColor_;
 
 private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
+    void bodyEnterWorld();
 };
 
 }  // namespace engine

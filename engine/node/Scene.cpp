@@ -34,12 +34,7 @@ bool Scene::init() {
 bool Scene::initWithPhysics() {
     if (!init()) return false;
     physics_ = new PhysicsWorld(this);
-    scheduleUpdate();
     return true;
-}
-
-void Scene::update(float dt) {
-    if (physics_) physics_->step(dt);
 }
 
 }  // namespace engine

@@ -13,7 +13,6 @@ public:
     bool init() override;
     bool initWithPhysics();
     PhysicsWorld* getPhysicsWorld() const { return physics_; }
-    void update(float dt) override;
 
 protected:
     Scene();

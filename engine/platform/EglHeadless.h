@@ -34,6 +34,7 @@ private:
     void* surface_ = nullptr;
     unsigned fbo_ = 0;
     unsigned colorTex_ = 0;
+    unsigned stencil_ = 0;
     int width_ = 0, height_ = 0;
 };
 

@@ -1,3 +1,55 @@
 #include "games/game4/game4_intro.h"
 
-void game4_intro::createBG() { addBackground("img/game_04/vorlin_game04_bg00.png"); }
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/lwf/LWF.h"
+#include "engine/lwf/LWFNode.h"
+#include "frame/Settings.h"
+
+using namespace engine;
+
+namespace {
+
+int voiceLanguage() { return Settings::getInt(Settings::language) == 1 ? 1 : 0; }
+
+}  // namespace
+
+void game4_intro::createBG() {
+    const float w = size.width, h = size.height;
+    for (auto [picture, z] : {std::pair{"img/game_04/vorlin_game04_bg00.png", 0},
+                              std::pair{"img/game_04/vorlin_game04_bg02.png", 5}}) {
+        Sprite* bg = Sprite::create(picture);
+        bg->setPosition(w / 2, h / 2);
+        addChild(bg, z);
+    }
+    cookMovie = LWFNode::create("lwf/game_04_patissier/game_04_patissier.lwf");
+    cookMovie->setPosition(w / 2 - 200, h / 2 + 330);
+    addChild(cookMovie, 1);
+    if (LWF* lwf = cookMovie->lwf) {
+        lwf->playLabel(kCookInstance, "breath");
+        lwf->addEventHandler("breath_done", [lwf](lwf::Movie*, lwf::Button*) { lwf->playLabel(kCookInstance, "breath"); });
+    }
+}
+
+bool game4_intro::setup() {
+    char voice[64];
+    std::snprintf(voice, sizeof voice, "snd/girl/girl_gameintro_%d_%d.mp3", int(lrand48() % 2), voiceLanguage());
+    voiceId = SimpleAudioEngine::getInstance()->playEffect(voice);
+    return true;
+}
+
+void game4_intro::onTouchesBegan(const std::vector<Touch*>&, Event*) { gotoNext(); }
+
+void game4_intro::gotoNext() {
+    // fingers landing in the frames before the loader takes over start nothing more
+    if (leaving) return;
+    leaving = true;
+    auto* audio = SimpleAudioEngine::getInstance();
+    audio->stopEffect(voiceId);
+    playClick();
+    char voice[48];
+    std::snprintf(voice, sizeof voice, "snd/girl/girl_ready_%d.mp3", voiceLanguage());
+    audio->playEffect(voice);
+    goTo("game4_main");
+}

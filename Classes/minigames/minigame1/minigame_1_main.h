@@ -1,12 +1,11 @@
 #pragma once
-#include "frame/SceneLayer.h"
+#include "minigames/MinigameLayer.h"
 
 // Minigame 1, the frying pan.
-class minigame_1_main : public SceneLayer<minigame_1_main> {
+class minigame_1_main : public MinigameLayer<minigame_1_main> {
 public:
     static constexpr const char* kName = "minigame_1_main";
-    static constexpr const char* kOwner = "kitchen_main";
-    static constexpr bool kBackButtonFirst = true;
+    static constexpr int kNumber = 1;
     static constexpr int kBackButtonZ = 9999;  // above the pot lid
     static constexpr bool kMultiTouch = true;
     static constexpr float kMusicVolume = 0.4f;
@@ -16,9 +15,11 @@ public:
     void callbackClose(engine::Ref* sender) override;
 
     const engine::Size& visibleSize = size;
+    int heatTicks = 0;
 
 protected:
-    void beforeMusic() override;
+    void initState() override { heatTicks = 1000; }
+    void startVoice() override;
     void createBG() override;
     void afterChildrenRemoved() override;
 

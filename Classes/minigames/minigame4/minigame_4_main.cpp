@@ -1,9 +1,6 @@
 #include "minigames/minigame4/minigame_4_main.h"
 
 #include "engine/audio/SimpleAudioEngine.h"
-#include "frame/Management.h"
-
-void minigame_4_main::beforeMusic() { Management::sharedManagement()->sendAnalysisEvent(8); }
 
 void minigame_4_main::startOwnMusic() {
     auto* audio = engine::SimpleAudioEngine::getInstance();

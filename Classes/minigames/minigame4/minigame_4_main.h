@@ -1,12 +1,11 @@
 #pragma once
-#include "frame/SceneLayer.h"
+#include "minigames/MinigameLayer.h"
 
 // Minigame 4, the filling bottles.
-class minigame_4_main : public SceneLayer<minigame_4_main> {
+class minigame_4_main : public MinigameLayer<minigame_4_main> {
 public:
     static constexpr const char* kName = "minigame_4_main";
-    static constexpr const char* kOwner = "kitchen_main";
-    static constexpr bool kBackButtonFirst = true;
+    static constexpr int kNumber = 4;
     static constexpr SceneMusic kMusic = SceneMusic::Own;
 
     static minigame_4_main* sharedminigame_4_main() { return liveInstance(); }
@@ -14,7 +13,6 @@ public:
     const engine::Size& visibleSize = size;
 
 protected:
-    void beforeMusic() override;
     void startOwnMusic() override;
     void createBG() override;
     void afterChildrenRemoved() override;

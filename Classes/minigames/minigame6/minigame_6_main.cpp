@@ -1,7 +1,3 @@
 #include "minigames/minigame6/minigame_6_main.h"
 
-#include "frame/Management.h"
-
-void minigame_6_main::afterMusic() { Management::sharedManagement()->sendAnalysisEvent(10); }
-
 void minigame_6_main::createBG() { addBackground("img/mini_game/vorlin_mini06_bg01.png"); }

@@ -1,12 +1,12 @@
 #pragma once
-#include "frame/SceneLayer.h"
+#include "minigames/MinigameLayer.h"
 
 // Minigame 6, the fitting shapes.
-class minigame_6_main : public SceneLayer<minigame_6_main> {
+class minigame_6_main : public MinigameLayer<minigame_6_main> {
 public:
     static constexpr const char* kName = "minigame_6_main";
-    static constexpr const char* kOwner = "kitchen_main";
-    static constexpr bool kBackButtonFirst = true;
+    static constexpr int kNumber = 6;
+    static constexpr bool kMusicFirst = true;
     static constexpr bool kPhysics = true;
     static constexpr float kGravityY = -600;
 
@@ -15,7 +15,6 @@ public:
     const engine::Size& visibleSize = size;
 
 protected:
-    void afterMusic() override;
     void createBG() override;
 
 private:

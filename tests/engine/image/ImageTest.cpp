@@ -68,3 +68,16 @@ TEST(Image, PremultiplyScalesColourByAlpha) {
     const std::vector<uint8_t> want = {255, 255, 255, 255, 128, 64, 0, 128, 0, 0, 0, 0, 1, 1, 1, 1};
     EXPECT_EQ(img.rgba, want);
 }
+
+TEST(Image, SavingOntoAFullDiskFails) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    Image img;
+    img.width = 1;
+    img.height = 1;
+    img.rgba = {1, 2, 3, 4};
+    EXPECT_FALSE(img.savePNG("/dev/full"));  // the bytes go in the buffer; the flush fails
+    img.width = img.height = 64;             // more than one buffer: the write itself fails
+    img.rgba.assign(64 * 64 * 4, 0);
+    for (size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = uint8_t(i * 7919 % 251);
+    EXPECT_FALSE(img.savePNG("/dev/full"));
+}

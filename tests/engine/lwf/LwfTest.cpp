@@ -41,15 +41,15 @@ const char* kChef =
     "instance other\n"
     "label wave 0.25\n";
 
-// Keeps the batches the renderer hands over.
+// Keeps the draws the renderer hands over.
 class RecordingBackend : public engine::RenderBackend {
 public:
-    explicit RecordingBackend(std::vector<engine::QuadBatch>* out) : out_(out) {}
+    explicit RecordingBackend(std::vector<engine::DrawRecord>* out) : out_(out) {}
     void beginFrame(int, int, const engine::Rect&) override { out_->clear(); }
-    void drawBatch(const engine::QuadBatch& batch) override { out_->push_back(batch); }
+    void draw(const engine::DrawCommand& c) override { out_->push_back(engine::DrawRecord(c)); }
 
 private:
-    std::vector<engine::QuadBatch>* out_;
+    std::vector<engine::DrawRecord>* out_;
 };
 
 class LwfTest : public ::testing::Test {
@@ -283,7 +283,7 @@ TEST_F(LwfTest, MissingFileLogsOnceAndGivesAWorkingMovie) {
     EXPECT_EQ(logCount("missing content: lwf/none/none.lwf"), 1);
 
     // it is seen: drawn as the placeholder card of its path
-    std::vector<engine::QuadBatch> batches;
+    std::vector<engine::DrawRecord> batches;
     engine::Renderer::setBackend(std::make_unique<RecordingBackend>(&batches));
     b->removeFromParent();
     frames(1);
@@ -328,7 +328,7 @@ TEST_F(LwfTest, DeletingTheLwfInsideAHandlerStopsTheDispatch) {
 }
 
 TEST_F(LwfTest, NodeDrawsThePictureOfTheLabelOrTheMovie) {
-    std::vector<engine::QuadBatch> batches;
+    std::vector<engine::DrawRecord> batches;
     engine::Renderer::setBackend(std::make_unique<RecordingBackend>(&batches));
     writeFile("lwf/pic/pic.lwf",
               "size 200 300\npicture img/movie.png\ninstance a\nlabel plain 1\nlabel shout 1 img/shout.png\n");

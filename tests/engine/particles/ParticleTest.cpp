@@ -27,8 +27,8 @@ namespace {
 
 class CaptureBackend : public engine::RenderBackend {
 public:
-    void drawBatch(const engine::QuadBatch& b) override { batches.push_back(b); }
-    std::vector<engine::QuadBatch> batches;
+    void draw(const engine::DrawCommand& c) override { batches.emplace_back(c); }
+    std::vector<engine::DrawRecord> batches;
 };
 
 std::string base64(const std::string& in) {
@@ -120,7 +120,7 @@ protected:
     static std::string real(float v) { return "<real>" + std::to_string(v) + "</real>"; }
 
     // Quads drawn for the whole scene this frame.
-    std::vector<engine::QuadBatch> draw() {
+    std::vector<engine::DrawRecord> draw() {
         capture->batches.clear();
         engine::Renderer* r = engine::Renderer::getInstance();
         r->beginFrame(1024, 768, engine::Rect(0, 0, 1024, 768));
@@ -229,7 +229,7 @@ TEST_F(ParticleTest, StaysWithinItsReachAndDrawsInOneBatch) {
             frame();
             const auto batches = draw();
             ASSERT_EQ(batches.size(), 1u) << c.what;
-            const engine::QuadBatch& b = batches[0];
+            const engine::DrawRecord& b = batches[0];
             EXPECT_EQ(int(b.quads.size()), ps->getParticleCount()) << c.what;
             ASSERT_TRUE(b.texture && !b.texture->isPlaceholder()) << c.what;
             // (SRC_ALPHA, ONE) on a premultiplied texture: drawn as (ONE, ONE)

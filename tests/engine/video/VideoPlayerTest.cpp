@@ -39,7 +39,8 @@ int cornerGrey(const Texture2D* t) { return t ? t->image().rgba[(2 * t->getPixel
 struct QuadRecorder : RenderBackend {
     std::vector<Rect>* textured = nullptr;
     std::vector<std::string>* order = nullptr;
-    void drawBatch(const QuadBatch& b) override {
+    void draw(const DrawCommand& c) override {
+        const DrawRecord b(c);
         order->push_back(b.texture ? "texture" : "colour");
         if (!b.texture) return;
         for (const Quad& q : b.quads) textured->push_back(Rect(q.bl.x, q.bl.y, q.tr.x - q.bl.x, q.tr.y - q.bl.y));

@@ -72,7 +72,8 @@ TEST(HubsCounter, TheTillAndTheCakeDisplayStartTheirGames) {
         enter<counter_main>(h);
         h.clearRecords();
         h.tap(1366 / 2.0f + c.dx, 384 - 60);
-        EXPECT_EQ(h.sounds(), std::vector<std::string>{c.sound});
+        ASSERT_FALSE(h.sounds().empty());
+        EXPECT_EQ(h.sounds().front(), c.sound);  // the intro may already speak after it
         EXPECT_TRUE(h.runUntilScene(c.intro, 4));
         EXPECT_EQ(counter(), nullptr);
         EXPECT_TRUE(h.logged("counter_main::~counter_main()"));

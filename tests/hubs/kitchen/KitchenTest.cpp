@@ -193,7 +193,8 @@ TEST(HubsKitchen, HotspotsOpenTheirMinigames) {
         GameHarness h(screen(1366));  // wide enough to show hotspot 6 without scrolling
         enter<kitchen_main>(h);
         h.tap(spots[i].x, spots[i].y);
-        EXPECT_EQ(h.sounds(), std::vector<std::string>{kClick});
+        ASSERT_FALSE(h.sounds().empty());
+        EXPECT_EQ(h.sounds().front(), kClick);  // minigames 1 and 3 then start their voice
         EXPECT_TRUE(h.runUntilScene(targets[i], 4));
         EXPECT_EQ(kitchen(), nullptr);
         EXPECT_TRUE(h.logged("kitchen_main::~kitchen_main()"));
