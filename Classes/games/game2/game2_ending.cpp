@@ -18,24 +18,24 @@ void game2_ending::createBG() {
         game2::buildWaiterStage(this, size, sign, Vec2(size.width / 2 + 140, size.height / 2 - 40));
     waiterMovie = stage.waiter;
     soldSign = stage.prop;
-    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create(this, &game2_ending::setHand)));
+    after(0.5f, &game2_ending::setHand);
 }
 
 void game2_ending::setHand() {
     soldSign->setVisible(true);
     soldSign->runAction(MoveBy::create(0.15f, Vec2(0, -10)));
-    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create(this, &game2_ending::setSmile)));
+    after(1.0f, &game2_ending::setSmile);
 }
 
 void game2_ending::setSmile() {
     game2::playVoice("snd/waiter/waiter_clear_%d_%d.mp3", int(lrand48() % 3), game2::languageIndex());
     if (waiterMovie->lwf) waiterMovie->lwf->playLabel(game2::kWaiterInstance, "smile");
-    runAction(Sequence::create(DelayTime::create(3.0f), CallFunc::create(this, &game2_ending::createResult)));
+    after(3.0f, &game2_ending::createResult);
 }
 
 void game2_ending::createResult() {
     if (popup_result* result = popup_result::create()) result->show();
-    runAction(Sequence::create(DelayTime::create(6.0f), CallFunc::create(this, &game2_ending::gotoNext)));
+    after(6.0f, &game2_ending::gotoNext);
 }
 
 void game2_ending::gotoNext() { goTo("counter_main"); }

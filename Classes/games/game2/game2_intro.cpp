@@ -12,19 +12,19 @@ void game2_intro::createBG() {
                                                        Vec2(size.width / 2 + 165, size.height / 2 - 35));
     waiterMovie = stage.waiter;
     bag = stage.prop;
-    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create(this, &game2_intro::setSmile)));
+    after(1.0f, &game2_intro::setSmile);
 }
 
 void game2_intro::setHand() {
     if (waiterMovie->lwf) waiterMovie->lwf->playLabel(game2::kWaiterInstance, "hand_up");
-    runAction(Sequence::create(DelayTime::create(0.4f), CallFunc::create(this, &game2_intro::setSmile)));
+    after(0.4f, &game2_intro::setSmile);
 }
 
 void game2_intro::setSmile() {
     game2::playVoice("snd/waiter/waiter_game2_intro_%d_%d.mp3", 2, game2::languageIndex());
     bag->setVisible(true);
     bag->runAction(MoveBy::create(0.35f, Vec2(0, -10)));
-    runAction(Sequence::create(DelayTime::create(3.5f), CallFunc::create(this, &game2_intro::gotoNext)));
+    after(3.5f, &game2_intro::gotoNext);
 }
 
 void game2_intro::gotoNext() { goTo("game2_main"); }

@@ -163,10 +163,6 @@ void game2_main::shuffleNpcs() {
     npcIdx = 0;
 }
 
-void game2_main::after(float seconds, void (game2_main::*step)()) {
-    runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create(this, step)));
-}
-
 template <class N>
 void game2_main::moveAndRemove(N*& slot, FiniteTimeAction* move) {
     N* node = slot;

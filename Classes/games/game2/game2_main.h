@@ -83,7 +83,6 @@ private:
     game2_main() = default;
 
     void shuffleNpcs();
-    void after(float seconds, void (game2_main::*step)());
     // Runs `move` on the node in `slot`, then takes it off and clears the slot if it still names it.
     template <class N>
     void moveAndRemove(N*& slot, engine::FiniteTimeAction* move);
