@@ -7,7 +7,8 @@
 #include "engine/node/Scene.h"
 #include "engine/node/Sprite.h"
 #include "engine/ui/MenuItemToggle.h"
-#include "harness/GameHarness.h"
+#include "engine/core/EngineFixture.h"
+#include "engine/platform/InputQueue.h"
 
 using namespace engine;
 
@@ -17,8 +18,9 @@ MenuItemImage* image(const char* picture) { return MenuItemImage::create(picture
 
 }  // namespace
 
-TEST(EngineMenuItemToggle, EachActivationShowsTheNextItemThenCallsBack) {
-    GameHarness h;
+class EngineMenuItemToggle : public EngineFixture {};
+
+TEST_F(EngineMenuItemToggle, EachActivationShowsTheNextItemThenCallsBack) {
     MenuItemImage* items[] = {image("img/btn/bt_back.png"), image("img/btn/bt_help.png"),
                               image("img/btn/touch.png")};
     std::vector<unsigned> seen;
@@ -54,11 +56,7 @@ TEST(EngineMenuItemToggle, EachActivationShowsTheNextItemThenCallsBack) {
     EXPECT_EQ(MenuItemToggle::createWithCallback(MenuCallback(), {}), nullptr);
 }
 
-TEST(EngineMenuItemToggle, ATapInAMenuSwitchesItAndTheHandlerMayRemoveIt) {
-    GameHarness h;
-    Scene* scene = Scene::create();
-    Director::getInstance()->replaceScene(scene);
-    h.frames(2);
+TEST_F(EngineMenuItemToggle, ATapInAMenuSwitchesItAndTheHandlerMayRemoveIt) {
     MenuItemToggle* toggle = MenuItemToggle::createWithCallback(
         [](Ref* sender) { static_cast<Node*>(sender)->getParent()->removeFromParent(); },
         {image("img/btn/bt_back.png"), image("img/btn/bt_help.png")});
@@ -67,7 +65,10 @@ TEST(EngineMenuItemToggle, ATapInAMenuSwitchesItAndTheHandlerMayRemoveIt) {
     scene->addChild(menu);
     toggle->retain();
     menu->retain();
-    h.tap(200, 200);
+    InputQueue::getInstance()->touchBegan(0, Vec2(200, 200));
+    frame();
+    InputQueue::getInstance()->touchEnded(0, Vec2(200, 200));
+    frame();
     EXPECT_EQ(toggle->getSelectedIndex(), 1u);
     EXPECT_EQ(menu->getParent(), nullptr);
     menu->release();
