@@ -1,6 +1,8 @@
 // Game 2's till as the child sees it: drawn by GL into an offscreen frame.
 #include <gtest/gtest.h>
 
+#include "harness/FramePixels.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,17 +19,15 @@ using engine::Vec2;
 
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
+using framepixels::pixel;
+using framepixels::same;
+using Rgb = framepixels::Rgba;
 
 // The pixel at design point p of a 1024 x 768 frame read top row first.
 Rgb pixel(const engine::Image& img, const Vec2& p) {
     const uint8_t* px = &img.rgba[(size_t(img.height - 1 - int(p.y)) * img.width + int(p.x)) * 4];
     return {px[0], px[1], px[2]};
 }
-
-bool same(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 12; }
 
 engine::Image drawFrame() {
     engine::Director::getInstance()->drawScene();
