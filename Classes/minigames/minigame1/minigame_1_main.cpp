@@ -114,6 +114,7 @@ void minigame_1_main::onTouchesBegan(const std::vector<Touch*>& touches, Event*)
 void minigame_1_main::tapLid() {
     const float w = size.width, h = size.height;
     play("snd/sfx/mole.mp3");
+    potLid->stopAllActions();  // a lid tapped while rising goes aside, not aside and on up
     potLid->runAction(MoveTo::create(0.34f, w < kWideScreen ? Vec2(0, h) : Vec2(50, h - 50)));
     after(0.5f, &minigame_1_main::startHot);
 }
