@@ -14,7 +14,11 @@
 #include "engine/node/Scene.h"
 #include "engine/texture/Texture2D.h"
 #include "frame/LoadingScene.h"
+#include "engine/image/Image.h"
+#include "engine/platform/EglHeadless.h"
+#include "engine/platform/Gles2Headless.h"
 #include "engine/platform/InputQueue.h"
+#include "engine/renderer/Renderer.h"
 #include "harness/GameHarness.h"
 #include "minigames/minigame1/minigame_1_food.h"
 #include "minigames/minigame1/minigame_1_main.h"
@@ -592,4 +596,49 @@ TEST(FryingPan, FourPlatedPiecesStartTheNextRoundWithOneFryingLoop) {
     h.back();
     ASSERT_TRUE(h.runUntilScene("kitchen_main", 3));
     EXPECT_TRUE(loopsPlaying(h).empty());
+}
+
+// The pan as the child sees it, drawn by GL offscreen: the rippling oil moves the picture.
+TEST(FryingPanPicture, TheBoilingOilDisplacesThePictureOfThePan) {
+    if (!engine::EglHeadless::available()) GTEST_SKIP() << "no offscreen GLES2 context";
+    engine::Image rippled, stillPicture;
+    ens::CrippleSprite* oil = nullptr;
+    {
+        GameHarness::Options o;
+        o.launch = false;
+        GameHarness h(o);
+        engine::Renderer::setBackend(engine::makeHeadlessGlBackend(1024, 768));
+        h.launch();
+        bringFood(h);
+        h.step(1);
+        oil = pan()->oilRipple;
+        ASSERT_NE(oil, nullptr);
+        engine::Director::getInstance()->drawScene();
+        ASSERT_TRUE(engine::Renderer::backend()->readPixels(rippled));
+        // the same moment with the surface at rest
+        oil->wave().mesh()->texCoordList = oil->wave().baseTexCoords();
+        oil->indexVBO()->submitTexCoord(oil->wave().mesh()->texCoordList, ens::CindexVBO::Usage::Dynamic);
+        engine::Director::getInstance()->drawScene();
+        ASSERT_TRUE(engine::Renderer::backend()->readPixels(stillPicture));
+        engine::AutoreleasePool::getInstance()->clear();
+    }
+    engine::Renderer::setBackend(nullptr);
+    ASSERT_EQ(rippled.width, 1024);
+    ASSERT_EQ(stillPicture.rgba.size(), rippled.rgba.size());
+    // inside the oil (above the pan centre, 400 x 260 wide) pixels differ; outside none do
+    auto differs = [&](int x, int y) {
+        const size_t i = (size_t(767 - y) * 1024 + size_t(x)) * 4;
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d += std::abs(int(rippled.rgba[i + size_t(k)]) - int(stillPicture.rgba[i + size_t(k)]));
+        return d > 24;
+    };
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const bool inOil = x >= 512 - 200 && x < 512 + 200 && y >= 384 && y < 384 + 260;
+            if (!differs(x, y)) continue;
+            (inOil ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 500) << "pixels moved by the ripple";
+    EXPECT_EQ(outside, 0) << inside << " moved inside the oil";
 }
