@@ -19,6 +19,7 @@
 #include "engine/platform/Gles2Headless.h"
 #include "engine/platform/InputQueue.h"
 #include "engine/renderer/Renderer.h"
+#include "harness/FramePixels.h"
 #include "harness/GameHarness.h"
 #include "minigames/minigame1/minigame_1_food.h"
 #include "minigames/minigame1/minigame_1_main.h"
@@ -627,10 +628,8 @@ TEST(FryingPanPicture, TheBoilingOilDisplacesThePictureOfThePan) {
     ASSERT_EQ(stillPicture.rgba.size(), rippled.rgba.size());
     // inside the oil (above the pan centre, 400 x 260 wide) pixels differ; outside none do
     auto differs = [&](int x, int y) {
-        const size_t i = (size_t(767 - y) * 1024 + size_t(x)) * 4;
-        int d = 0;
-        for (int k = 0; k < 3; ++k) d += std::abs(int(rippled.rgba[i + size_t(k)]) - int(stillPicture.rgba[i + size_t(k)]));
-        return d > 24;
+        return !framepixels::same(framepixels::pixel(rippled, float(x), float(y)),
+                                  framepixels::pixel(stillPicture, float(x), float(y)));
     };
     int inside = 0, outside = 0;
     for (int y = 0; y < 768; ++y)
