@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/image/Image.h"
 #include "engine/texture/TextureCache.h"
@@ -31,4 +32,16 @@ public:
 
 private:
     std::string dir_;
+};
+
+// The built content pack (shaders, pictures) as the content root while it lives.
+class PackRoot {
+public:
+    PackRoot() : old_(engine::FileUtils::getInstance()->getContentRoot()) {
+        engine::FileUtils::getInstance()->setContentRoot(PEMO_DEFAULT_CONTENT_DIR);
+    }
+    ~PackRoot() { engine::FileUtils::getInstance()->setContentRoot(old_); }
+
+private:
+    std::string old_;
 };
