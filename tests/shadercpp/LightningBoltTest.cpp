@@ -69,9 +69,20 @@ void stepActions(float seconds) {
     for (float t = 0; t < seconds; t += 1.0f / 60) m->update(1.0f / 60);
 }
 
+// The pack's glow picture, and the pictures and pool emptied after each test.
+class BoltFixture : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Renderer::setBackend(nullptr); }
+    PackRoot pack;
+    PictureDir dir;
+};
+
 }  // namespace
 
-TEST(LightningBolt, RoundsFollowTheLengthAndAreCappedForTinyOrNoMinimumPieces) {
+using LightningBolt = BoltFixture;
+using LightningBoltFlash = BoltFixture;
+
+TEST_F(LightningBolt, RoundsFollowTheLengthAndAreCappedForTinyOrNoMinimumPieces) {
     engine::Renderer::setBackend(nullptr);
     struct Case {
         float length, minSegLen;
@@ -91,7 +102,7 @@ TEST(LightningBolt, RoundsFollowTheLengthAndAreCappedForTinyOrNoMinimumPieces) {
     engine::AutoreleasePool::getInstance()->clear();
 }
 
-TEST(LightningBolt, AHundredPointBoltHasEightMainPiecesAndABranchAndItsQuads) {
+TEST_F(LightningBolt, AHundredPointBoltHasEightMainPiecesAndABranchAndItsQuads) {
     engine::Renderer::setBackend(nullptr);
     for (long seed : {1, 2, 3, 4, 5}) {
         ClightningBoltSprite* b = makeBolt(Vec2(20, 30), Vec2(120, 30), seed);
@@ -113,7 +124,7 @@ TEST(LightningBolt, AHundredPointBoltHasEightMainPiecesAndABranchAndItsQuads) {
     engine::AutoreleasePool::getInstance()->clear();
 }
 
-TEST(LightningBolt, MovingTheEndsMovesTheExistingPieces) {
+TEST_F(LightningBolt, MovingTheEndsMovesTheExistingPieces) {
     engine::Renderer::setBackend(nullptr);
     const Vec2 h(20, 30), end(120, 50);
     ClightningBoltSprite* b = makeBolt(h, end);
@@ -139,7 +150,7 @@ TEST(LightningBolt, MovingTheEndsMovesTheExistingPieces) {
     engine::AutoreleasePool::getInstance()->clear();
 }
 
-TEST(LightningBolt, JitterKeepsTheMainBoltAndRegrowsOnlyMarkedBranches) {
+TEST_F(LightningBolt, JitterKeepsTheMainBoltAndRegrowsOnlyMarkedBranches) {
     engine::Renderer::setBackend(nullptr);
     ClightningBoltSprite* b = makeBolt(Vec2(0, 0), Vec2(200, 0), 11);
     const std::vector<ClineSeg*> pieces = b->segList();
@@ -169,7 +180,7 @@ TEST(LightningBolt, JitterKeepsTheMainBoltAndRegrowsOnlyMarkedBranches) {
     engine::AutoreleasePool::getInstance()->clear();
 }
 
-TEST(LightningBolt, ABoltWhoseStartIsItsEndDrawsNothingAndHasNoNaN) {
+TEST_F(LightningBolt, ABoltWhoseStartIsItsEndDrawsNothingAndHasNoNaN) {
     engine::Renderer::setBackend(nullptr);
     engine::Renderer::backend()->setRecording(true);
     ClightningBoltSprite* b = makeBolt(Vec2(40, 40), Vec2(40, 40));
@@ -191,7 +202,7 @@ TEST(LightningBolt, ABoltWhoseStartIsItsEndDrawsNothingAndHasNoNaN) {
     engine::AutoreleasePool::getInstance()->clear();
 }
 
-TEST(LightningBoltFlash, AFlashOfNoDurationIsRefusedAndRunsNothing) {
+TEST_F(LightningBoltFlash, AFlashOfNoDurationIsRefusedAndRunsNothing) {
     engine::Renderer::setBackend(nullptr);
     std::vector<std::string> lines;
     engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
@@ -209,7 +220,7 @@ TEST(LightningBoltFlash, AFlashOfNoDurationIsRefusedAndRunsNothing) {
     engine::AutoreleasePool::getInstance()->clear();
 }
 
-TEST(LightningBoltFlash, AFlashJittersTwiceThenFadesOut) {
+TEST_F(LightningBoltFlash, AFlashJittersTwiceThenFadesOut) {
     engine::Renderer::setBackend(nullptr);
     auto* node = new ClightningBoltNode();
     node->autorelease();
@@ -231,7 +242,7 @@ TEST(LightningBoltFlash, AFlashJittersTwiceThenFadesOut) {
     engine::AutoreleasePool::getInstance()->clear();
 }
 
-TEST(LightningBoltFlash, TheFlashActionRunsForeverAndItsBoltsOutliveIt) {
+TEST_F(LightningBoltFlash, TheFlashActionRunsForeverAndItsBoltsOutliveIt) {
     engine::Renderer::setBackend(nullptr);
     auto* node = new ClightningBoltNode();
     node->autorelease();
