@@ -20,12 +20,14 @@
 // handlers; on leaving it stops its actions and callbacks and drops the listener.
 class ActorSprite : public engine::Sprite {
 public:
+    // The box of an LWF actor is invisible, not a pane: its movie fades with its parent.
+    void updateDisplayedOpacity(uint8_t parentOpacity) override;
     ~ActorSprite() override = default;
 
     void onEnter() override;
     void onExit() override;
     // Not scheduled by the skeleton; does nothing unless a class needs it.
-    void update(float dt) override {}
+    void update(float /*dt*/) override {}
 
     // Hit rectangle in the actor's anchor-relative coordinates: origin (-bw/2, -bh/2), size
     // bw x bh, with bw x bh the bounding box in the parent's coordinates (so it follows the
@@ -36,9 +38,9 @@ public:
     // The second form: the touch in plain node coordinates lies in (0, 0, content size).
     bool containsTouchLocationInContent(engine::Touch* touch) const;
 
-    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event) { return false; }
-    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event) {}
-    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event) {}
+    virtual bool onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) { return false; }
+    virtual void onTouchMoved(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
+    virtual void onTouchEnded(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
 
     // The listener registered on entering the stage, null off stage.
     engine::EventListenerTouchOneByOne* touchListener() const { return listener_; }

@@ -139,13 +139,13 @@ public:
         if (T::kPurgeTextures) engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
     }
 
-    void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* event) override {
+    void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* /*event*/) override {
         if (T::kKeys == SceneKeys::ToOwner && key == engine::EventKeyboard::KeyCode::KEY_BACK) leaveToOwner();
         else if (T::kKeys == SceneKeys::ClickOnly) playClick();
     }
 
     // The back button.
-    virtual void callbackClose(engine::Ref* sender) { leaveToOwner(); }
+    virtual void callbackClose(engine::Ref* /*sender*/) { leaveToOwner(); }
 
     // The visible size, taken in init.
     engine::Size size;

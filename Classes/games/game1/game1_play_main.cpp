@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/actions/Action.h"
 #include "engine/lwf/LWF.h"
 #include "engine/lwf/LWFNode.h"
 #include "engine/node/Layer.h"
 #include "engine/texture/Texture2D.h"
 #include "frame/PageScrollLayer.h"
 #include "frame/Random.h"
+#include "frame/Settings.h"
 #include "games/game1/game1_play_pages.h"
 #include "games/game1/game1_recipe.h"
 
