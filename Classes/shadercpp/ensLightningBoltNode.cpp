@@ -293,6 +293,16 @@ void ClightningBoltSprite::debugDraw_segLineAndDot(engine::Renderer* renderer, c
     drawDebugDots(renderer, transform, ends, pointSize);
 }
 
+void ClightningBoltSprite::debugDraw_segWireFrame(engine::Renderer* renderer, const engine::AffineTransform& transform,
+                                                  float lineWidth) {
+    if (!m_mesh) return;
+    std::vector<Cv2> ends;
+    for (const CIDTriangle& t : m_mesh->IDtriList)
+        for (int k = 0; k < 3; ++k)
+            ends.insert(ends.end(), {m_mesh->vlist[t.getvIDByIndex(k)], m_mesh->vlist[t.getvIDByIndex((k + 1) % 3)]});
+    drawDebugLines(renderer, transform, ends, lineWidth);
+}
+
 // Flashing
 
 namespace {

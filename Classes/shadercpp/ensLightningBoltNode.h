@@ -92,6 +92,8 @@ public:
     float minSegLen() const { return m_minSegLen; }
     void setBranchReGenProbability(float p) { m_branchReGenProbability = p; }
     void setDrawDebug(bool on) { m_isDrawDebug = on; }
+    // The outline of every glow triangle.
+    void debugDraw_segWireFrame(engine::Renderer* renderer, const engine::AffineTransform& transform, float lineWidth);
 
 private:
     void deleteSegs();

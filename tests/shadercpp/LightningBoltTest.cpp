@@ -305,3 +305,19 @@ TEST_F(LightningBoltGl, TheGlowAddsOntoWhatIsBelowScaledByOpacity) {
     EXPECT_RGB_NEAR(engine::Color4B(bright.r, 0, 160, 255), bright.r, bright.g, bright.b);
     EXPECT_RGB_NEAR(none, 0, 0, 160);
 }
+
+TEST_F(LightningBolt, DebugOutlinesShowEachPieceAndEachGlowTriangle) {
+    engine::Renderer::backend()->setRecording(true);
+    ClightningBoltSprite* b = makeBolt(Vec2(0, 0), Vec2(100, 0));
+    b->setDrawDebug(true);
+    engine::Renderer* r = engine::Renderer::getInstance();
+    r->beginFrame(64, 64, engine::Rect(0, 0, 64, 64));
+    b->visit(r, engine::AffineTransform::IDENTITY);
+    b->debugDraw_segWireFrame(r, engine::AffineTransform::IDENTITY, 1);
+    r->endFrame();
+    std::vector<size_t> lineCounts;
+    for (const engine::DrawRecord& d : engine::Renderer::backend()->recordedDraws())
+        if (d.command.primitive == engine::Primitive::Lines) lineCounts.push_back(d.command.count);
+    EXPECT_EQ(lineCounts, (std::vector<size_t>{2 * b->segList().size(), 6 * b->mesh()->IDtriList.size()}));
+    engine::Renderer::setBackend(nullptr);
+}
