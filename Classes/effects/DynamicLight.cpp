@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
@@ -40,15 +41,20 @@ bool DynamicLight::init() {
     return true;
 }
 
+namespace {
+// The lights' programs, built once a run and gone with it.
+struct LightPrograms {
+    std::map<std::string, engine::RefPtr<engine::GLProgram>> byFragment;
+};
+}  // namespace
+
 engine::GLProgram* DynamicLight::loadShader(const char* vertexPath, const char* fragmentPath) {
-    // Kept for the whole run, like the engine's other caches; a program relinks by itself
-    // under a new GL context.
     // A program whose files could not be read is not kept: a later call tries them again.
-    static auto* cache = new std::map<std::string, engine::RefPtr<engine::GLProgram>>();
-    auto it = cache->find(fragmentPath);
-    if (it != cache->end()) return it->second;
+    auto& cache = engine::EngineContext::current().state<LightPrograms>().byFragment;
+    auto it = cache.find(fragmentPath);
+    if (it != cache.end()) return it->second;
     engine::GLProgram* p = engine::GLProgram::createWithFilenames(vertexPath, fragmentPath);
-    if (!p->vertexSource().empty() && !p->fragmentSource().empty()) (*cache)[fragmentPath] = p;
+    if (!p->vertexSource().empty() && !p->fragmentSource().empty()) cache[fragmentPath] = p;
     return p;
 }
 
