@@ -27,7 +27,7 @@ EGLConfig chooseConfig(EGLDisplay dpy, EGLint surfaceType) {
     const EGLint attrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                             EGL_SURFACE_TYPE, surfaceType,
                             EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                            EGL_NONE};
+                            EGL_STENCIL_SIZE, 8, EGL_NONE};
     EGLConfig cfg = nullptr;
     EGLint n = 0;
     if (!eglChooseConfig(dpy, attrs, &cfg, 1, &n) || n < 1) return nullptr;
@@ -87,8 +87,16 @@ bool EglHeadless::createSurfaceless(int width, int height) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    // Stencil for clipping, as a window's surface has.
+    GLuint stencil = 0;
+    glGenRenderbuffers(1, &stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &stencil);
         glDeleteTextures(1, &tex);
         eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(dpy, ctx);
@@ -100,6 +108,7 @@ bool EglHeadless::createSurfaceless(int width, int height) {
     context_ = ctx;
     fbo_ = fbo;
     colorTex_ = tex;
+    stencil_ = stencil;
     return true;
 }
 
@@ -142,6 +151,7 @@ void EglHeadless::destroy() {
     if (eglMakeCurrent(dpy, s, s, EGLContext(context_))) {
         if (fbo_) glDeleteFramebuffers(1, &fbo_);
         if (colorTex_) glDeleteTextures(1, &colorTex_);
+        if (stencil_) glDeleteRenderbuffers(1, &stencil_);
     }
     eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(dpy, EGLContext(context_));
@@ -150,7 +160,7 @@ void EglHeadless::destroy() {
     if (surface_) eglDestroySurface(dpy, EGLSurface(surface_));
     // The display stays initialised: other contexts of this process may share it.
     display_ = context_ = surface_ = nullptr;
-    fbo_ = colorTex_ = 0;
+    fbo_ = colorTex_ = stencil_ = 0;
     width_ = height_ = 0;
 }
 

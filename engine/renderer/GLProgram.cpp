@@ -1,8 +1,5 @@
 #include "engine/renderer/GLProgram.h"
 
-#include <GLES2/gl2.h>
-
-#include <cstring>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/log.h"
@@ -33,27 +30,6 @@ std::string withPrecision(const std::string& fsh) {
     return out + "precision mediump float;\n" + fsh.substr(insertAt);
 }
 
-GLuint compile(GLenum type, const std::string& src) {
-    GLuint sh = glCreateShader(type);
-    if (!sh) return 0;
-    const char* text = src.c_str();
-    glShaderSource(sh, 1, &text, nullptr);
-    glCompileShader(sh);
-    GLint ok = 0;
-    glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(sh, GL_INFO_LOG_LENGTH, &len);
-        std::string info(size_t(len > 1 ? len : 1), '\0');
-        glGetShaderInfoLog(sh, len, nullptr, &info[0]);
-        log("GLProgram: %s shader compile error: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-            info.c_str());
-        glDeleteShader(sh);
-        return 0;
-    }
-    return sh;
-}
-
 }  // namespace
 
 GLProgram* GLProgram::createWithFilenames(const std::string& vshPath, const std::string& fshPath) {
@@ -74,10 +50,7 @@ GLProgram* GLProgram::createWithSources(const std::string& vsh, const std::strin
     return p;
 }
 
-GLProgram::~GLProgram() {
-    // A program of an earlier backend died with its context.
-    if (program_ && generation_ == Renderer::backendGeneration() && glBackendActive()) glDeleteProgram(program_);
-}
+GLProgram::~GLProgram() { forgetGL(); }
 
 bool GLProgram::initWithFilenames(const std::string& vshPath, const std::string& fshPath) {
     FileUtils* fu = FileUtils::getInstance();
@@ -102,10 +75,7 @@ void GLProgram::bindAttribLocation(const std::string& name, int index) {
     for (auto& a : extraAttribs_) {
         if (a.first == name) { a.second = index; return; }
     }
-    extraAttribs_.emplace_back(name, index);
-    if (linked()) {  // takes effect on the next link
-        glBindAttribLocation(program_, GLuint(index), name.c_str());
-    }
+    extraAttribs_.emplace_back(name, index);  // takes effect on the next link
 }
 
 bool GLProgram::link() {
@@ -131,53 +101,25 @@ bool GLProgram::ensureLinked() {
     return true;
 }
 
-void GLProgram::use() {
-    if (ensureLinked()) glUseProgram(program_);
-}
-
 bool GLProgram::build() {
     const unsigned gen = Renderer::backendGeneration();
-    GLuint vs = compile(GL_VERTEX_SHADER, vsh_);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, withPrecision(fsh_)) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        failedGeneration_ = gen;
-        return false;
-    }
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glBindAttribLocation(prog, kAttribPosition, "a_position");
-    glBindAttribLocation(prog, kAttribColor, "a_color");
-    glBindAttribLocation(prog, kAttribTexCoord, "a_texCoord");
-    for (const auto& a : extraAttribs_) glBindAttribLocation(prog, GLuint(a.second), a.first.c_str());
-    glLinkProgram(prog);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(prog, GL_INFO_LOG_LENGTH, &len);
-        std::string info(size_t(len > 1 ? len : 1), '\0');
-        glGetProgramInfoLog(prog, len, nullptr, &info[0]);
-        log("GLProgram: link error: %s", info.c_str());
-        glDeleteProgram(prog);
+    std::vector<std::pair<std::string, int>> attribs = {
+        {"a_position", kAttribPosition}, {"a_color", kAttribColor}, {"a_texCoord", kAttribTexCoord}};
+    attribs.insert(attribs.end(), extraAttribs_.begin(), extraAttribs_.end());
+    const unsigned prog = Renderer::backend()->buildProgram(vsh_, withPrecision(fsh_), attribs);
+    if (!prog) {
         failedGeneration_ = gen;
         return false;
     }
     program_ = prog;
     generation_ = gen;
-    // Values set before linking (or under an earlier context) carry over.
-    for (const auto& kv : values_) {
-        const int loc = getUniformLocation(kv.first);
-        if (loc >= 0) pushToGL(loc, kv.second);
-    }
     return true;
 }
 
 void GLProgram::forgetGL() {
-    if (program_ && generation_ == Renderer::backendGeneration() && glBackendActive()) glDeleteProgram(program_);
+    // A program of an earlier backend died with its context.
+    if (program_ && generation_ == Renderer::backendGeneration() && glBackendActive())
+        Renderer::backend()->deleteProgram(program_);
     program_ = 0;
     generation_ = 0;
     locations_.clear();
@@ -187,76 +129,60 @@ int GLProgram::getUniformLocation(const std::string& name) {
     if (!linked()) return -1;
     auto it = locations_.find(name);
     if (it != locations_.end()) return it->second;
-    const int loc = glGetUniformLocation(program_, name.c_str());
+    const int loc = Renderer::backend()->uniformLocation(program_, name);
     locations_[name] = loc;
     return loc;
 }
 
 const GLProgram::UniformValue* GLProgram::uniformValue(const std::string& name) const {
-    auto it = values_.find(name);
-    return it == values_.end() ? nullptr : &it->second;
+    auto it = values_->find(name);
+    return it == values_->end() ? nullptr : &it->second;
 }
 
-void GLProgram::setValue(const std::string& name, const UniformValue& v) {
-    values_[name] = v;
-    const int loc = getUniformLocation(name);
-    if (loc >= 0) pushToGL(loc, v);
+void GLProgram::setValue(const std::string& name, UniformValue&& v) {
+    auto it = values_->find(name);
+    if (it != values_->end() && it->second == v) return;  // unchanged: commands keep sharing
+    // Commands may hold the current values: change a copy.
+    auto next = std::make_shared<UniformValues>(*values_);
+    (*next)[name] = std::move(v);
+    values_ = std::move(next);
 }
 
-void GLProgram::pushToGL(int loc, const UniformValue& v) {
-    glUseProgram(program_);
-    switch (v.kind) {
-        case UniformValue::Kind::Int: glUniform1i(loc, v.i); break;
-        case UniformValue::Kind::Mat4: glUniformMatrix4fv(loc, 1, GL_FALSE, v.f); break;
-        case UniformValue::Kind::Float:
-            if (v.count == 1) glUniform1f(loc, v.f[0]);
-            else if (v.count == 2) glUniform2f(loc, v.f[0], v.f[1]);
-            else glUniform4f(loc, v.f[0], v.f[1], v.f[2], v.f[3]);
-            break;
-    }
-}
-
-void GLProgram::setUniform1f(const std::string& name, float v) {
+void GLProgram::setUniformFloats(const std::string& name, const float* v, int size, int count, bool matrix) {
+    if (!v || size < 1 || count < 1) return;
     UniformValue u;
-    u.count = 1;
-    u.f[0] = v;
-    setValue(name, u);
+    u.kind = matrix ? UniformValue::Kind::Matrix : UniformValue::Kind::Float;
+    u.size = size;
+    u.count = count;
+    u.f.assign(v, v + size_t(size) * size_t(count));
+    setValue(name, std::move(u));
 }
+
+void GLProgram::setUniformInts(const std::string& name, const int* v, int size, int count) {
+    if (!v || size < 1 || count < 1) return;
+    UniformValue u;
+    u.kind = UniformValue::Kind::Int;
+    u.size = size;
+    u.count = count;
+    u.i.assign(v, v + size_t(size) * size_t(count));
+    setValue(name, std::move(u));
+}
+
+void GLProgram::setUniform1f(const std::string& name, float v) { setUniformFloats(name, &v, 1, 1); }
 
 void GLProgram::setUniform2f(const std::string& name, float a, float b) {
-    UniformValue u;
-    u.count = 2;
-    u.f[0] = a;
-    u.f[1] = b;
-    setValue(name, u);
+    const float v[2] = {a, b};
+    setUniformFloats(name, v, 2, 1);
 }
 
 void GLProgram::setUniform4f(const std::string& name, float a, float b, float c, float d) {
-    UniformValue u;
-    u.count = 4;
-    u.f[0] = a;
-    u.f[1] = b;
-    u.f[2] = c;
-    u.f[3] = d;
-    setValue(name, u);
+    const float v[4] = {a, b, c, d};
+    setUniformFloats(name, v, 4, 1);
 }
 
-void GLProgram::setUniform1i(const std::string& name, int v) {
-    UniformValue u;
-    u.kind = UniformValue::Kind::Int;
-    u.count = 1;
-    u.i = v;
-    setValue(name, u);
-}
+void GLProgram::setUniform1i(const std::string& name, int v) { setUniformInts(name, &v, 1, 1); }
 
-void GLProgram::setUniformMat4(const std::string& name, const float* m) {
-    if (!m) return;
-    UniformValue u;
-    u.kind = UniformValue::Kind::Mat4;
-    u.count = 16;
-    std::memcpy(u.f, m, sizeof(u.f));
-    setValue(name, u);
-}
+void GLProgram::setUniformMat4(const std::string& name, const float* m) { setUniformFloats(name, m, 16, 1, true); }
 
 void GLProgram::setUniformsForBuiltins(const AffineTransform& t) {
     const float* p = Renderer::getInstance()->projectionMatrix();

@@ -6,16 +6,18 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/types.h"
+#include "engine/renderer/Uniforms.h"
 
 namespace engine {
 
 // A GLSL ES program. Attributes are bound before linking: "a_position" = 0, "a_color" = 1,
-// "a_texCoord" = 2. The backend sets "u_MVPMatrix" and "u_texture" (unit 0) when it draws a
-// batch with this program.
+// "a_texCoord" = 2. The backend sets "u_MVPMatrix" (projection times the command's
+// transform) when it draws with this program.
 //
-// Uniform values are always recorded, so effect code runs against the null backend too; with
-// a GL backend they are also passed to GL (the program is made current for that). A program
-// made under the null backend, or under an earlier backend, links lazily on its next use.
+// Uniform values are recorded here and copied into each draw command that uses the program;
+// the backend passes a command's copy to GL when it draws that command, so two nodes sharing
+// a program are each drawn with their own values. A program made under the null backend, or
+// under an earlier backend, links lazily on its next use. The backend does all GL work.
 class GLProgram : public Ref {
 public:
     static constexpr int kAttribPosition = 0;
@@ -41,7 +43,7 @@ public:
     bool linked() const;
     // Links if needed (the current backend is a GL one); false when it cannot be linked.
     bool ensureLinked();
-    void use();
+    // The backend's handle of the linked program, 0 when not linked.
     unsigned getProgram() const { return linked() ? program_ : 0; }
 
     // Location in the linked program, cached by name; -1 when unknown or not linked.
@@ -51,17 +53,18 @@ public:
     void setUniform4f(const std::string& name, float a, float b, float c, float d);
     void setUniform1i(const std::string& name, int v);
     void setUniformMat4(const std::string& name, const float* columnMajor16);
-    // "u_MVPMatrix" = the renderer's projection times the given node transform.
+    // The general form: `size` components per element (a matrix: 4, 9 or 16), `count` elements.
+    void setUniformFloats(const std::string& name, const float* v, int size, int count, bool matrix = false);
+    void setUniformInts(const std::string& name, const int* v, int size, int count);
+    // Records "u_MVPMatrix" = the renderer's projection times the given node transform. A draw
+    // sets it from its own command's transform and target instead.
     void setUniformsForBuiltins(const AffineTransform& model);
 
-    struct UniformValue {
-        enum class Kind { Float, Int, Mat4 } kind = Kind::Float;
-        int count = 0;         // floats used (1, 2, 4, 16) or 1 for Int
-        float f[16] = {};
-        int i = 0;
-    };
+    using UniformValue = engine::UniformValue;
     // The last value set under that name, or nullptr.
     const UniformValue* uniformValue(const std::string& name) const;
+    // The values as they are now, shared until the next change.
+    const UniformSnapshot& uniformSnapshot() const { return values_; }
 
     const std::string& vertexSource() const { return vsh_; }
     const std::string& fragmentSource() const { return fsh_; }
@@ -70,8 +73,7 @@ protected:
     GLProgram() = default;
 
 private:
-    void setValue(const std::string& name, const UniformValue& v);
-    void pushToGL(int location, const UniformValue& v);
+    void setValue(const std::string& name, UniformValue&& v);
     bool build();
     void forgetGL();
 
@@ -82,7 +84,7 @@ private:
     unsigned failedGeneration_ = 0;
     std::vector<std::pair<std::string, int>> extraAttribs_;
     std::map<std::string, int> locations_;
-    std::map<std::string, UniformValue> values_;
+    UniformSnapshot values_ = std::make_shared<const UniformValues>();
 };
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #include "engine/renderer/Renderer.h"
 
-#include "engine/node/Node.h"
 
 #include <algorithm>
 
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GpuBuffer.h"
 #include "engine/texture/Texture2D.h"
 
 namespace engine {
@@ -27,7 +28,98 @@ Rect intersect(const Rect& a, const Rect& b) {
     return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
+// The renderer's quad batches: one interleaved stream of V2F_C4B_T2F drawn by the quad pattern.
+void setQuadLayout(DrawCommand& c) {
+    const uint16_t stride = sizeof(V2F_C4B_T2F);
+    c.primitive = Primitive::Triangles;
+    c.attribCount = 0;
+    c.addAttrib({uint8_t(GLProgram::kAttribPosition), 2, AttribType::Float, false, 0, stride,
+                 uint16_t(offsetof(V2F_C4B_T2F, x))});
+    c.addAttrib({uint8_t(GLProgram::kAttribColor), 4, AttribType::UnsignedByte, true, 0, stride,
+                 uint16_t(offsetof(V2F_C4B_T2F, r))});
+    c.addAttrib({uint8_t(GLProgram::kAttribTexCoord), 2, AttribType::Float, false, 0, stride,
+                 uint16_t(offsetof(V2F_C4B_T2F, u))});
+    c.streamCount = 1;
+    c.indices = DrawCommand::Indices::Quads;
+}
+
 }  // namespace
+
+// ---- DrawCommand and its record
+
+const Quad* DrawCommand::quads() const {
+    if (indices != Indices::Quads || streamCount == 0) return nullptr;
+    return static_cast<const Quad*>(streams[0].data);
+}
+
+bool DrawCommand::sameKey(const DrawCommand& o) const {
+    if (primitive != o.primitive || indices != o.indices || attribCount != o.attribCount ||
+        streamCount != o.streamCount || program != o.program || blend != o.blend || textures != o.textures ||
+        clip != o.clip || lineWidth != o.lineWidth)
+        return false;
+    for (size_t i = 0; i < attribCount; ++i)
+        if (!(attribs[i] == o.attribs[i])) return false;
+    const AffineTransform &a = transform, &b = o.transform;
+    if (a.a != b.a || a.b != b.b || a.c != b.c || a.d != b.d || a.tx != b.tx || a.ty != b.ty) return false;
+    return sameUniforms(uniforms, o.uniforms);
+}
+
+DrawRecord::DrawRecord(const DrawCommand& c)
+    : command(c), texture(c.textures[0]), program(c.program), blend(c.blend) {
+    if (const Quad* q = c.quads()) quads.assign(q, q + c.quadCount());
+    for (size_t s = 0; s < c.streamCount; ++s) {
+        const VertexStream& vs = c.streams[s];
+        if (vs.buffer) streams.push_back(vs.buffer->data());
+        else {
+            const auto* p = static_cast<const uint8_t*>(vs.data);
+            streams.emplace_back(p, p + (p ? vs.bytes : 0));
+        }
+        command.streams[s].data = nullptr;
+    }
+    const uint16_t* idx = nullptr;
+    size_t available = 0;
+    if (c.indices == DrawCommand::Indices::Span) {
+        idx = c.indexData;
+        available = c.first + c.count;
+    } else if (c.indices == DrawCommand::Indices::Buffer && c.indexBuffer) {
+        idx = reinterpret_cast<const uint16_t*>(c.indexBuffer->data().data());
+        available = c.indexBuffer->size() / sizeof(uint16_t);
+    }
+    if (idx && c.first + c.count <= available) indexList.assign(idx + c.first, idx + c.first + c.count);
+    command.indexData = nullptr;
+}
+
+const UniformValue* DrawRecord::uniform(const std::string& name) const {
+    if (!command.uniforms) return nullptr;
+    auto it = command.uniforms->find(name);
+    return it == command.uniforms->end() ? nullptr : &it->second;
+}
+
+// ---- the null backend
+
+void RenderBackend::beginFrame(int, int, const Rect&) { record_.clear(); }
+
+void RenderBackend::draw(const DrawCommand& command) {
+    if (recording_) record_.push_back(Event{Event::Kind::Draw, DrawRecord(command), nullptr});
+}
+
+bool RenderBackend::beginTarget(Texture2D* target, const Color4F&, bool) {
+    if (recording_) record_.push_back(Event{Event::Kind::BeginTarget, DrawRecord(), target});
+    return false;
+}
+
+void RenderBackend::endTarget() {
+    if (recording_) record_.push_back(Event{Event::Kind::EndTarget, DrawRecord(), nullptr});
+}
+
+std::vector<DrawRecord> RenderBackend::recordedDraws() const {
+    std::vector<DrawRecord> out;
+    for (const Event& e : record_)
+        if (e.kind == Event::Kind::Draw) out.push_back(e.draw);
+    return out;
+}
+
+// ---- the renderer
 
 Renderer* Renderer::getInstance() {
     static Renderer instance;
@@ -36,10 +128,10 @@ Renderer* Renderer::getInstance() {
 
 void Renderer::setBackend(std::unique_ptr<RenderBackend> backend) {
     Renderer* r = getInstance();
-    r->pending_.quads.clear();
-    r->pending_.texture = nullptr;
-    r->pending_.program = nullptr;
+    r->pendingQuads_.clear();
+    r->pending_ = DrawCommand();
     r->scissors_.clear();
+    r->clip_ = ClipState();
     r->targetStack_.clear();
     RenderBackend*& slot = backendSlot();
     delete slot;
@@ -66,62 +158,97 @@ Renderer::Mat4 Renderer::ortho(const Rect& r) {
 }
 
 void Renderer::beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDesignRect) {
-    pending_.quads.clear();
+    pendingQuads_.clear();
     scissors_.clear();
+    clip_ = ClipState();
     targetStack_.clear();
     drawCalls_ = 0;
     quads_ = 0;
     projection_ = ortho(visibleDesignRect);
+    view_ = visibleDesignRect;
     backend()->beginFrame(pixelWidth, pixelHeight, visibleDesignRect);
 }
 
 void Renderer::addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const Quad& quad) {
-    if (!pending_.quads.empty() &&
-        (pending_.texture != texture || pending_.program != program || pending_.blend != blend ||
-         pending_.quads.size() >= kMaxQuadsPerBatch))
-        flush();
-    if (pending_.quads.empty()) {
-        pending_.texture = texture;
+    if (!pendingQuads_.empty()) {
+        // The batch's clip state is the renderer's: every change of it flushes.
+        bool same = pending_.textures[0] == texture && pending_.program == program && pending_.blend == blend &&
+                    pendingQuads_.size() < kMaxQuadsPerBatch;
+        if (same && program) same = sameUniforms(pending_.uniforms, program->uniformSnapshot());
+        if (!same) flush();
+    }
+    if (pendingQuads_.empty()) {
+        pending_ = DrawCommand();
+        setQuadLayout(pending_);
+        pending_.textures[0] = texture;
         pending_.program = program;
         pending_.blend = blend;
+        pending_.clip = clip_;
+        if (program) pending_.uniforms = program->uniformSnapshot();
     }
-    pending_.quads.push_back(quad);
+    pendingQuads_.push_back(quad);
     ++quads_;
 }
 
-void Renderer::addCustom(const std::function<void()>& draw) {
+void Renderer::addCommand(const DrawCommand& command) {
     flush();
-    if (draw) draw();
+    DrawCommand c = command;
+    c.clip.scissor = clip_.scissor;
+    c.clip.scissorRect = clip_.scissorRect;
+    c.clip.stencil = clip_.stencil;
+    c.clip.colorWrite = clip_.colorWrite && command.clip.colorWrite;
+    c.clip.alphaThreshold = std::min(clip_.alphaThreshold, command.clip.alphaThreshold);
+    if (c.program && !c.uniforms) c.uniforms = c.program->uniformSnapshot();
+    submit(c);
+}
+
+void Renderer::submit(DrawCommand& c) {
+    if (c.count == 0) return;
+    backend()->draw(c);
+    ++drawCalls_;
+}
+
+void Renderer::setScissorState() {
+    clip_.scissor = !scissors_.empty();
+    clip_.scissorRect = scissors_.empty() ? Rect() : scissors_.back();
 }
 
 void Renderer::pushScissor(const Rect& designRect) {
     flush();
     scissors_.push_back(scissors_.empty() ? designRect : intersect(scissors_.back(), designRect));
-    backend()->setScissor(true, scissors_.back());
+    setScissorState();
 }
 
 void Renderer::popScissor() {
     flush();
     if (scissors_.empty()) return;
     scissors_.pop_back();
-    if (scissors_.empty()) backend()->setScissor(false, Rect());
-    else backend()->setScissor(true, scissors_.back());
+    setScissorState();
+}
+
+void Renderer::setStencil(const StencilState& stencil, bool colorWrite, float alphaThreshold) {
+    flush();
+    clip_.stencil = stencil;
+    clip_.colorWrite = colorWrite;
+    clip_.alphaThreshold = alphaThreshold;
 }
 
 void Renderer::flush() {
-    if (pending_.quads.empty()) return;
-    backend()->drawBatch(pending_);
-    ++drawCalls_;
-    pending_.quads.clear();
+    if (pendingQuads_.empty()) return;
+    pending_.streams[0].data = pendingQuads_.data();
+    pending_.streams[0].bytes = pendingQuads_.size() * sizeof(Quad);
+    pending_.first = 0;
+    pending_.count = pendingQuads_.size() * 6;
+    submit(pending_);
+    pendingQuads_.clear();
+    pending_.uniforms.reset();
 }
 
 void Renderer::endFrame() {
     flush();
     while (!targetStack_.empty()) endTarget();
-    if (!scissors_.empty()) {
-        scissors_.clear();
-        backend()->setScissor(false, Rect());
-    }
+    scissors_.clear();
+    clip_ = ClipState();
     backend()->endFrame();
     lastDrawCalls_ = drawCalls_;
     lastQuads_ = quads_;
@@ -130,16 +257,18 @@ void Renderer::endFrame() {
 bool Renderer::beginTarget(Texture2D* target, const Color4F& clear, bool doClear) {
     if (!target) return false;
     flush();
-    if (!scissors_.empty()) backend()->setScissor(false, Rect());
-    targetStack_.push_back(SavedTarget{projection_, scissors_});
+    targetStack_.push_back(SavedTarget{projection_, view_, scissors_, clip_});
     scissors_.clear();
-    projection_ = ortho(Rect(0, 0, float(target->getPixelsWide()), float(target->getPixelsHigh())));
+    clip_ = ClipState();
+    view_ = Rect(0, 0, float(target->getPixelsWide()), float(target->getPixelsHigh()));
+    projection_ = ortho(view_);
     // The null backend has nowhere to draw but keeps the bookkeeping balanced.
     if (backend()->beginTarget(target, clear, doClear) || backend()->isNull()) return true;
     projection_ = targetStack_.back().projection;
+    view_ = targetStack_.back().view;
     scissors_ = std::move(targetStack_.back().scissors);
+    clip_ = targetStack_.back().clip;
     targetStack_.pop_back();
-    if (!scissors_.empty()) backend()->setScissor(true, scissors_.back());
     return false;
 }
 
@@ -148,13 +277,14 @@ void Renderer::endTarget() {
     flush();
     backend()->endTarget();
     projection_ = targetStack_.back().projection;
+    view_ = targetStack_.back().view;
     scissors_ = std::move(targetStack_.back().scissors);
+    clip_ = targetStack_.back().clip;
     targetStack_.pop_back();
-    if (!scissors_.empty()) backend()->setScissor(true, scissors_.back());
 }
 
-void Renderer::deferVisit(Node* node, const AffineTransform& parentTransform) {
-    deferred_.push_back({node, parentTransform});
+void Renderer::deferVisit(float globalZ, std::function<void()> visit) {
+    deferred_.push_back({globalZ, std::move(visit)});
 }
 
 void Renderer::drawDeferred() {
@@ -162,10 +292,10 @@ void Renderer::drawDeferred() {
     std::vector<Deferred> list;
     list.swap(deferred_);
     std::stable_sort(list.begin(), list.end(), [](const Deferred& a, const Deferred& b) {
-        return a.node->getGlobalZOrder() < b.node->getGlobalZOrder();
+        return a.globalZ < b.globalZ;
     });
     drawingDeferred_ = true;
-    for (const Deferred& d : list) d.node->visit(this, d.transform);
+    for (const Deferred& d : list) d.visit();
     drawingDeferred_ = false;
 }
 

@@ -2,37 +2,22 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/types.h"
+#include "engine/renderer/DrawCommand.h"
 
 namespace engine {
 
 class Texture2D;
 class GLProgram;
-class Node;
+class GpuBuffer;
 struct Image;
 
-struct V2F_C4B_T2F {
-    float x = 0, y = 0;
-    uint8_t r = 255, g = 255, b = 255, a = 255;  // premultiplied by alpha when the blend expects it
-    float u = 0, v = 0;
-};
-
-// Four corners: bottom-left, bottom-right, top-left, top-right, in design (world) coordinates.
-struct Quad {
-    V2F_C4B_T2F bl, br, tl, tr;
-};
-
-// A run of quads drawn in one call: same texture, program and blend.
-struct QuadBatch {
-    Texture2D* texture = nullptr;  // nullptr: untextured (colour only)
-    GLProgram* program = nullptr;  // nullptr: the default program
-    BlendFunc blend;
-    std::vector<Quad> quads;
-};
-
-// The GPU side. The null backend draws nothing but counts calls like a real one.
+// The GPU side. The null backend draws nothing; it can keep a record of the commands it
+// was handed (setRecording), so tests see what would be drawn.
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -40,22 +25,43 @@ public:
     // Called once installed (after the previous backend is gone): e.g. make its context current.
     virtual void activate() {}
     // Frame in pixels; design-to-pixel projection given by the visible rectangle.
-    virtual void beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDesignRect) {
-        (void)pixelWidth; (void)pixelHeight; (void)visibleDesignRect;
-    }
-    virtual void drawBatch(const QuadBatch& batch) { (void)batch; }
-    // Scissor in design coordinates; nested scissors intersect.
-    virtual void setScissor(bool enabled, const Rect& designRect) { (void)enabled; (void)designRect; }
+    virtual void beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDesignRect);
+    // One draw: all of its state is in the command and none of it outlives it.
+    virtual void draw(const DrawCommand& command);
     virtual void endFrame() {}
     // Offscreen target for render textures: subsequent draws go to the texture until end.
-    virtual bool beginTarget(Texture2D* target, const Color4F& clear, bool doClear) {
-        (void)target; (void)clear; (void)doClear; return false;
-    }
-    virtual void endTarget() {}
-    virtual void textureDestroyed(Texture2D* tex) { (void)tex; }
+    virtual bool beginTarget(Texture2D* target, const Color4F& clear, bool doClear);
+    virtual void endTarget();
+    virtual void textureDestroyed(Texture2D*) {}
+    virtual void bufferDestroyed(GpuBuffer*) {}
     // Reads the last finished frame (or the current target) as RGBA, rows top to bottom.
-    virtual bool readPixels(Image& out) { (void)out; return false; }
-    virtual bool readTexture(Texture2D* tex, Image& out) { (void)tex; (void)out; return false; }
+    virtual bool readPixels(Image&) { return false; }
+    virtual bool readTexture(Texture2D*, Image&) { return false; }
+
+    // Programs: a linked program's handle (0 on failure, logged), its uniform locations
+    // (-1 when it has no such uniform) and its end.
+    virtual unsigned buildProgram(const std::string& /*vsh*/, const std::string& /*fsh*/,
+                                  const std::vector<std::pair<std::string, int>>& /*attribs*/) {
+        return 0;
+    }
+    virtual int uniformLocation(unsigned /*program*/, const std::string& /*name*/) { return -1; }
+    virtual void deleteProgram(unsigned) {}
+
+    // The null backend's record of the frame so far (cleared by beginFrame): its draws in
+    // order, with the begin and end of each render target between them.
+    void setRecording(bool on) { recording_ = on; }
+    struct Event {
+        enum class Kind { Draw, BeginTarget, EndTarget } kind = Kind::Draw;
+        DrawRecord draw;
+        Texture2D* target = nullptr;
+    };
+    const std::vector<Event>& record() const { return record_; }
+    // Only the draws of the record.
+    std::vector<DrawRecord> recordedDraws() const;
+
+private:
+    bool recording_ = false;
+    std::vector<Event> record_;
 };
 
 // Collects the draw submissions of a frame in visit order and batches consecutive quads.
@@ -71,10 +77,15 @@ public:
 
     void beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDesignRect);
     void addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const Quad& quad);
-    // Custom draw (effect nodes): runs in order after the pending batch is flushed.
-    void addCustom(const std::function<void()>& draw);
+    // Draws a command after whatever is pending, with the program's uniform values as they
+    // are now and the renderer's clip state. Its data pointers need only live for the call.
+    void addCommand(const DrawCommand& command);
+    // Scissor in design coordinates; nested scissors intersect.
     void pushScissor(const Rect& designRect);
     void popScissor();
+    // Stencil, colour writes and alpha threshold of what is added next (clipping nodes).
+    const ClipState& clipState() const { return clip_; }
+    void setStencil(const StencilState& stencil, bool colorWrite, float alphaThreshold);
     void flush();
     void endFrame();
 
@@ -85,11 +96,13 @@ public:
     // Redirects drawing into a render-target texture (flushing first); nests.
     bool beginTarget(Texture2D* target, const Color4F& clear, bool doClear);
     void endTarget();
-    // Nodes with a global z are drawn after the tree, in global z order (stable).
-    void deferVisit(Node* node, const AffineTransform& parentTransform);
+    // Draws with a global z run after the tree, in global z order (stable).
+    void deferVisit(float globalZ, std::function<void()> visit);
     bool isDrawingDeferred() const { return drawingDeferred_; }
     void drawDeferred();
 
+    // Design rectangle shown by the frame or the current target.
+    const Rect& viewRect() const { return view_; }
     // Column-major design-to-clip matrix of the frame or the current target.
     const float* projectionMatrix() const { return projection_.data(); }
     using Mat4 = std::array<float, 16>;
@@ -97,17 +110,25 @@ public:
     static Mat4 ortho(const Rect& r);
 
 private:
-    QuadBatch pending_;
+    void submit(DrawCommand& command);
+    void setScissorState();
+
+    DrawCommand pending_;  // the quad batch being gathered
+    std::vector<Quad> pendingQuads_;
+    ClipState clip_;
     std::vector<Rect> scissors_;
     Mat4 projection_ = ortho(Rect(0, 0, 1, 1));
+    Rect view_{0, 0, 1, 1};
     struct SavedTarget {
         Mat4 projection{};
+        Rect view;
         std::vector<Rect> scissors;
+        ClipState clip;
     };
     std::vector<SavedTarget> targetStack_;
     struct Deferred {
-        Node* node = nullptr;
-        AffineTransform transform;
+        float globalZ = 0;
+        std::function<void()> visit;
     };
     std::vector<Deferred> deferred_;
     bool drawingDeferred_ = false;

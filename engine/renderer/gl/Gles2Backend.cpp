@@ -9,8 +9,8 @@
 
 #include "engine/base/log.h"
 #include "engine/image/Image.h"
-#include "engine/platform/EglHeadless.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GpuBuffer.h"
 #include "engine/texture/Texture2D.h"
 
 namespace engine {
@@ -46,49 +46,103 @@ void main() {
 }
 )";
 
-GLuint compileShader(GLenum type, const char* src) {
+// Drops what is at or below the threshold (the clipping node's stencil).
+const char* kAlphaTestFragmentShader = R"(
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform float u_alphaThreshold;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
+    if (c.a <= u_alphaThreshold) discard;
+    gl_FragColor = c;
+}
+)";
+
+GLuint compileShader(GLenum type, const std::string& src) {
     GLuint sh = glCreateShader(type);
-    glShaderSource(sh, 1, &src, nullptr);
+    if (!sh) return 0;
+    const char* text = src.c_str();
+    glShaderSource(sh, 1, &text, nullptr);
     glCompileShader(sh);
     GLint ok = 0;
     glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char info[1024] = {};
-        glGetShaderInfoLog(sh, sizeof(info), nullptr, info);
-        log("Gles2Backend: shader compile error: %s", info);
+        GLint len = 0;
+        glGetShaderiv(sh, GL_INFO_LOG_LENGTH, &len);
+        std::string info(size_t(len > 1 ? len : 1), '\0');
+        glGetShaderInfoLog(sh, len, nullptr, &info[0]);
+        log("GLProgram: %s shader compile error: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment", info.c_str());
         glDeleteShader(sh);
         return 0;
     }
     return sh;
 }
 
-GLuint buildDefaultProgram() {
-    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+GLuint linkProgram(const std::string& vsh, const std::string& fsh,
+                   const std::vector<std::pair<std::string, int>>& attribs) {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vsh);
+    GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fsh) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
         return 0;
     }
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
-    glBindAttribLocation(p, GLProgram::kAttribPosition, "a_position");
-    glBindAttribLocation(p, GLProgram::kAttribColor, "a_color");
-    glBindAttribLocation(p, GLProgram::kAttribTexCoord, "a_texCoord");
+    for (const auto& a : attribs) glBindAttribLocation(p, GLuint(a.second), a.first.c_str());
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char info[1024] = {};
-        glGetProgramInfoLog(p, sizeof(info), nullptr, info);
-        log("Gles2Backend: link error: %s", info);
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::string info(size_t(len > 1 ? len : 1), '\0');
+        glGetProgramInfoLog(p, len, nullptr, &info[0]);
+        log("GLProgram: link error: %s", info.c_str());
         glDeleteProgram(p);
         return 0;
     }
     return p;
+}
+
+const std::vector<std::pair<std::string, int>>& builtInAttribs() {
+    static const std::vector<std::pair<std::string, int>> a = {{"a_position", GLProgram::kAttribPosition},
+                                                               {"a_color", GLProgram::kAttribColor},
+                                                               {"a_texCoord", GLProgram::kAttribTexCoord}};
+    return a;
+}
+
+GLenum glPrimitive(Primitive p) {
+    switch (p) {
+        case Primitive::Triangles: return GL_TRIANGLES;
+        case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
+        case Primitive::TriangleFan: return GL_TRIANGLE_FAN;
+        case Primitive::Lines: return GL_LINES;
+        case Primitive::LineStrip: return GL_LINE_STRIP;
+        case Primitive::LineLoop: return GL_LINE_LOOP;
+        case Primitive::Points: return GL_POINTS;
+    }
+    return GL_TRIANGLES;
+}
+
+// Column-major a * b.
+Renderer::Mat4 multiply(const Renderer::Mat4& a, const Renderer::Mat4& b) {
+    Renderer::Mat4 r{};
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a[k * 4 + row] * b[col * 4 + k];
+            r[col * 4 + row] = s;
+        }
+    return r;
+}
+
+bool isIdentity(const AffineTransform& t) {
+    return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.tx == 0 && t.ty == 0;
 }
 
 void uploadImage(const Image& img) {
@@ -105,10 +159,15 @@ Gles2Backend::Gles2Backend() {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
     screenFbo_ = unsigned(fb);
 
-    program_ = buildDefaultProgram();
-    if (program_) {
-        mvpLoc_ = glGetUniformLocation(program_, GLProgram::kUniformMVPMatrix);
-        texLoc_ = glGetUniformLocation(program_, GLProgram::kUniformTexture);
+    for (BuiltIn* b : {&program_, &alphaTest_}) {
+        b->program = linkProgram(kVertexShader, b == &program_ ? kFragmentShader : kAlphaTestFragmentShader,
+                                 builtInAttribs());
+        if (!b->program) continue;
+        b->mvp = glGetUniformLocation(b->program, GLProgram::kUniformMVPMatrix);
+        b->texture = glGetUniformLocation(b->program, GLProgram::kUniformTexture);
+        b->alphaThreshold = glGetUniformLocation(b->program, "u_alphaThreshold");
+        glUseProgram(b->program);
+        glUniform1i(b->texture, 0);
     }
 
     // Colour-only quads sample this.
@@ -133,7 +192,8 @@ Gles2Backend::Gles2Backend() {
     glGenBuffers(1, &ibo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint16_t)), idx.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &vbo_);
+    glGenBuffers(DrawCommand::kMaxStreams, streamVbo_);
+    glGenBuffers(1, &streamIbo_);
 
     GLint vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, vp);
@@ -154,21 +214,34 @@ void Gles2Backend::activate() {
     glBindFramebuffer(GL_FRAMEBUFFER, current_.fbo);
 }
 
-void Gles2Backend::adoptContext(std::unique_ptr<EglHeadless> ctx) { context_ = std::move(ctx); }
+void Gles2Backend::adoptContext(std::unique_ptr<GlContext> ctx) { context_ = std::move(ctx); }
 
 void Gles2Backend::releaseAll() {
     for (auto& kv : textures_) {
         if (kv.second.fbo) glDeleteFramebuffers(1, &kv.second.fbo);
+        if (kv.second.stencil) glDeleteRenderbuffers(1, &kv.second.stencil);
         if (kv.second.tex) glDeleteTextures(1, &kv.second.tex);
         kv.first->backendHandle = nullptr;
         kv.first->uploadedVersion = 0;
     }
     textures_.clear();
+    for (auto& kv : buffers_) {
+        glDeleteBuffers(1, &kv.second);
+        kv.first->backendHandle = nullptr;
+        kv.first->uploadedVersion = 0;
+    }
+    buffers_.clear();
+    applied_.clear();
+    mvps_.clear();
     if (white_) glDeleteTextures(1, &white_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(DrawCommand::kMaxStreams, streamVbo_);
+    if (streamIbo_) glDeleteBuffers(1, &streamIbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
-    if (program_) glDeleteProgram(program_);
-    white_ = vbo_ = ibo_ = program_ = 0;
+    for (BuiltIn* b : {&program_, &alphaTest_})
+        if (b->program) glDeleteProgram(b->program);
+    white_ = ibo_ = streamIbo_ = 0;
+    program_ = alphaTest_ = BuiltIn();
+    for (unsigned& v : streamVbo_) v = 0;
 }
 
 void Gles2Backend::beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDesignRect) {
@@ -179,38 +252,95 @@ void Gles2Backend::beginFrame(int pixelWidth, int pixelHeight, const Rect& visib
     current_.height = pixelHeight;
     current_.design = visibleDesignRect;
     apply(current_);
+    prepareClear();
     glClearColor(clearColor_.r * clearColor_.a, clearColor_.g * clearColor_.a, clearColor_.b * clearColor_.a,
                  clearColor_.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void Gles2Backend::apply(const Viewport& v) {
     glBindFramebuffer(GL_FRAMEBUFFER, v.fbo);
     glViewport(0, 0, v.width, v.height);
-    applyScissor();
 }
 
-void Gles2Backend::applyScissor() {
-    if (!current_.scissor) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
+void Gles2Backend::prepareClear() {
+    // A clear obeys the scissor box and the write masks of the last draw.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xff);
+    cache_.scissorKnown = cache_.stencilKnown = false;
+    cache_.colorWrite = -1;
+}
+
+void Gles2Backend::applyClip(const ClipState& clip) {
+    bool scissor = clip.scissor;
+    int box[4] = {0, 0, 0, 0};
+    if (scissor) {
+        const Rect& d = current_.design;
+        const Rect& r = clip.scissorRect;
+        const float sx = d.size.width != 0 ? current_.width / d.size.width : 0.0f;
+        const float sy = d.size.height != 0 ? current_.height / d.size.height : 0.0f;
+        const long x0 = std::lround((r.getMinX() - d.getMinX()) * sx);
+        const long x1 = std::lround((r.getMaxX() - d.getMinX()) * sx);
+        const long y0 = std::lround((r.getMinY() - d.getMinY()) * sy);
+        const long y1 = std::lround((r.getMaxY() - d.getMinY()) * sy);
+        box[0] = int(x0);
+        box[1] = int(y0);
+        box[2] = int(std::max(0L, x1 - x0));
+        box[3] = int(std::max(0L, y1 - y0));
     }
-    const Rect& d = current_.design;
-    const Rect& r = current_.scissorRect;
-    const float sx = d.size.width != 0 ? current_.width / d.size.width : 0.0f;
-    const float sy = d.size.height != 0 ? current_.height / d.size.height : 0.0f;
-    const long x0 = std::lround((r.getMinX() - d.getMinX()) * sx);
-    const long x1 = std::lround((r.getMaxX() - d.getMinX()) * sx);
-    const long y0 = std::lround((r.getMinY() - d.getMinY()) * sy);
-    const long y1 = std::lround((r.getMaxY() - d.getMinY()) * sy);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(x0), GLint(y0), GLsizei(std::max(0L, x1 - x0)), GLsizei(std::max(0L, y1 - y0)));
+    if (!cache_.scissorKnown || cache_.scissor != scissor) {
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        else glDisable(GL_SCISSOR_TEST);
+        cache_.scissor = scissor;
+        cache_.scissorKnown = true;
+    }
+    if (scissor && !std::equal(box, box + 4, cache_.scissorBox)) {
+        glScissor(box[0], box[1], box[2], box[3]);
+        std::copy(box, box + 4, cache_.scissorBox);
+    }
+
+    const StencilState& st = clip.stencil;
+    if (!cache_.stencilKnown || cache_.stencil != st) {
+        if (!st.enabled) glDisable(GL_STENCIL_TEST);
+        else {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GLenum(st.func), st.ref, st.readMask);
+            glStencilMask(st.writeMask);
+            glStencilOp(GLenum(st.fail), GLenum(st.depthFail), GLenum(st.pass));
+        }
+        cache_.stencil = st;
+        cache_.stencilKnown = true;
+    }
+    const int colorWrite = clip.colorWrite ? 1 : 0;
+    if (cache_.colorWrite != colorWrite) {
+        const GLboolean on = clip.colorWrite ? GL_TRUE : GL_FALSE;
+        glColorMask(on, on, on, on);
+        cache_.colorWrite = colorWrite;
+    }
 }
 
-void Gles2Backend::setScissor(bool enabled, const Rect& designRect) {
-    current_.scissor = enabled;
-    current_.scissorRect = designRect;
-    applyScissor();
+bool Gles2Backend::ensureStencil() {
+    GpuTexture* g = current_.target;
+    if (!g) return true;  // the screen has its own (asked for at start-up)
+    if (g->stencil) return true;
+    glGenRenderbuffers(1, &g->stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, g->stencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, current_.width, current_.height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g->stencil);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log("Gles2Backend: no stencil for a render target");
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &g->stencil);
+        g->stencil = 0;
+        return false;
+    }
+    prepareClear();
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    return true;
 }
 
 Gles2Backend::GpuTexture* Gles2Backend::prepare(Texture2D* tex) {
@@ -225,6 +355,7 @@ Gles2Backend::GpuTexture* Gles2Backend::prepare(Texture2D* tex) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         uploadImage(tex->image());
+        cache_.textures[0] = ~0u;
         tex->backendHandle = reinterpret_cast<void*>(uintptr_t(g.tex));
         tex->uploadedVersion = tex->version();
         it = textures_.emplace(tex, g).first;
@@ -232,6 +363,7 @@ Gles2Backend::GpuTexture* Gles2Backend::prepare(Texture2D* tex) {
         // A render target's pixels live on the GPU; its CPU copy is never pushed over them.
         glBindTexture(GL_TEXTURE_2D, it->second.tex);
         uploadImage(tex->image());
+        cache_.textures[0] = ~0u;
         tex->uploadedVersion = tex->version();
     }
     return &it->second;
@@ -253,55 +385,206 @@ bool Gles2Backend::ensureFbo(GpuTexture& g) {
     return true;
 }
 
-void Gles2Backend::drawBatch(const QuadBatch& batch) {
-    if (batch.quads.empty() || !program_) return;
-
-    GLuint tex = white_;
-    if (batch.texture) {
-        if (GpuTexture* g = prepare(batch.texture)) tex = g->tex;
+unsigned Gles2Backend::prepareBuffer(GpuBuffer* buffer) {
+    auto it = buffers_.find(buffer);
+    if (it == buffers_.end()) {
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        it = buffers_.emplace(buffer, name).first;
+        buffer->backendHandle = reinterpret_cast<void*>(uintptr_t(name));
+        buffer->uploadedVersion = 0;
     }
-
-    const Renderer::Mat4 projection = Renderer::ortho(current_.design);
-    const float* mvp = projection.data();
-    if (batch.program && batch.program->ensureLinked()) {
-        batch.program->use();
-        batch.program->setUniformMat4(GLProgram::kUniformMVPMatrix, mvp);
-        batch.program->setUniform1i(GLProgram::kUniformTexture, 0);
-    } else {
-        glUseProgram(program_);
-        glUniformMatrix4fv(mvpLoc_, 1, GL_FALSE, mvp);
-        glUniform1i(texLoc_, 0);
+    if (buffer->uploadedVersion != buffer->version()) {
+        const GLenum target = buffer->kind() == GpuBuffer::Kind::Index ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+        glBindBuffer(target, it->second);
+        glBufferData(target, GLsizeiptr(buffer->size()), buffer->size() ? buffer->data().data() : nullptr,
+                     buffer->usage() == GpuBuffer::Usage::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        buffer->uploadedVersion = buffer->version();
     }
+    return it->second;
+}
 
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glEnable(GL_BLEND);
-    glBlendFunc(GLenum(batch.blend.src), GLenum(batch.blend.dst));
+void Gles2Backend::bufferDestroyed(GpuBuffer* buffer) {
+    auto it = buffers_.find(buffer);
+    if (it == buffers_.end()) return;
+    glDeleteBuffers(1, &it->second);
+    buffers_.erase(it);
+}
 
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glEnableVertexAttribArray(GLProgram::kAttribPosition);
-    glEnableVertexAttribArray(GLProgram::kAttribColor);
-    glEnableVertexAttribArray(GLProgram::kAttribTexCoord);
+unsigned Gles2Backend::buildProgram(const std::string& vsh, const std::string& fsh,
+                                    const std::vector<std::pair<std::string, int>>& attribs) {
+    const GLuint p = linkProgram(vsh, fsh, attribs);
+    cache_.program = ~0u;
+    return p;
+}
 
-    const GLsizei stride = sizeof(V2F_C4B_T2F);
-    for (size_t first = 0; first < batch.quads.size(); first += Renderer::kMaxQuadsPerBatch) {
-        const size_t n = std::min(Renderer::kMaxQuadsPerBatch, batch.quads.size() - first);
-        const size_t bytes = n * sizeof(Quad);
-        if (bytes > vboBytes_) {
-            vboBytes_ = std::max(bytes, vboBytes_ * 2);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboBytes_), nullptr, GL_DYNAMIC_DRAW);
+int Gles2Backend::uniformLocation(unsigned program, const std::string& name) {
+    return program ? glGetUniformLocation(program, name.c_str()) : -1;
+}
+
+void Gles2Backend::deleteProgram(unsigned program) {
+    if (!program) return;
+    applied_.erase(program);
+    mvps_.erase(program);
+    if (cache_.program == program) cache_.program = ~0u;
+    glDeleteProgram(program);
+}
+
+void Gles2Backend::applyUniforms(unsigned glProgram, GLProgram* program, const UniformSnapshot& values) {
+    if (!values) return;
+    auto it = applied_.find(glProgram);
+    if (it != applied_.end() && it->second == values) return;  // the program object holds them already
+    for (const auto& kv : *values) {
+        if (kv.first == GLProgram::kUniformMVPMatrix) continue;  // set per draw from the command
+        const int loc = program->getUniformLocation(kv.first);
+        if (loc < 0) continue;
+        const UniformValue& v = kv.second;
+        const GLsizei n = v.count;
+        switch (v.kind) {
+            case UniformValue::Kind::Int:
+                if (v.i.size() < size_t(v.size) * size_t(n)) break;
+                if (v.size == 1) glUniform1iv(loc, n, v.i.data());
+                else if (v.size == 2) glUniform2iv(loc, n, v.i.data());
+                else if (v.size == 3) glUniform3iv(loc, n, v.i.data());
+                else if (v.size == 4) glUniform4iv(loc, n, v.i.data());
+                break;
+            case UniformValue::Kind::Matrix:
+                if (v.f.size() < size_t(v.size) * size_t(n)) break;
+                if (v.size == 4) glUniformMatrix2fv(loc, n, GL_FALSE, v.f.data());
+                else if (v.size == 9) glUniformMatrix3fv(loc, n, GL_FALSE, v.f.data());
+                else if (v.size == 16) glUniformMatrix4fv(loc, n, GL_FALSE, v.f.data());
+                break;
+            case UniformValue::Kind::Float:
+                if (v.f.size() < size_t(v.size) * size_t(n)) break;
+                if (v.size == 1) glUniform1fv(loc, n, v.f.data());
+                else if (v.size == 2) glUniform2fv(loc, n, v.f.data());
+                else if (v.size == 3) glUniform3fv(loc, n, v.f.data());
+                else if (v.size == 4) glUniform4fv(loc, n, v.f.data());
+                break;
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), &batch.quads[first]);
-        glVertexAttribPointer(GLProgram::kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, x)));
-        glVertexAttribPointer(GLProgram::kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, r)));
-        glVertexAttribPointer(GLProgram::kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, u)));
-        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    applied_[glProgram] = values;
+}
+
+void Gles2Backend::draw(const DrawCommand& c) {
+    if (c.count == 0 || !program_.program) return;
+    if (c.clip.stencil.enabled && !ensureStencil()) return;
+
+    // Program and its uniforms.
+    const bool custom = c.program && c.program->ensureLinked();
+    const bool alphaTest = !custom && c.clip.alphaThreshold < 1 && alphaTest_.program;
+    const BuiltIn& builtIn = alphaTest ? alphaTest_ : program_;
+    const unsigned glProgram = custom ? c.program->getProgram() : builtIn.program;
+    if (cache_.program != glProgram) {
+        glUseProgram(glProgram);
+        cache_.program = glProgram;
+    }
+    const Renderer::Mat4 projection = Renderer::ortho(current_.design);
+    Renderer::Mat4 mvp = projection;
+    if (!isIdentity(c.transform)) {
+        const AffineTransform& t = c.transform;
+        mvp = multiply(projection, Renderer::Mat4{t.a, t.b, 0, 0, t.c, t.d, 0, 0, 0, 0, 1, 0, t.tx, t.ty, 0, 1});
+    }
+    if (custom) applyUniforms(glProgram, c.program, c.uniforms);
+    const int mvpLoc = custom ? c.program->getUniformLocation(GLProgram::kUniformMVPMatrix) : builtIn.mvp;
+    auto last = mvps_.find(glProgram);
+    if (mvpLoc >= 0 && (last == mvps_.end() || last->second != mvp)) {
+        glUniformMatrix4fv(mvpLoc, 1, GL_FALSE, mvp.data());
+        mvps_[glProgram] = mvp;
+    }
+    if (alphaTest) glUniform1f(builtIn.alphaThreshold, c.clip.alphaThreshold);
+
+    // Textures.
+    for (size_t unit = 0; unit < DrawCommand::kMaxTextures; ++unit) {
+        Texture2D* t = c.textures[unit];
+        if (!t && unit > 0) continue;
+        GLuint tex = white_;
+        if (t) {
+            if (GpuTexture* g = prepare(t)) tex = g->tex;
+        }
+        if (cache_.textures[unit] != tex) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, tex);
+            cache_.textures[unit] = tex;
+            if (unit != 0) glActiveTexture(GL_TEXTURE0);
+        }
+    }
+
+    if (cache_.blendSrc != c.blend.src || cache_.blendDst != c.blend.dst) {
+        if (cache_.blendSrc == ~0u) glEnable(GL_BLEND);
+        glBlendFunc(GLenum(c.blend.src), GLenum(c.blend.dst));
+        cache_.blendSrc = c.blend.src;
+        cache_.blendDst = c.blend.dst;
+    }
+    applyClip(c.clip);
+    if (c.lineWidth != cache_.lineWidth &&
+        (c.primitive == Primitive::Lines || c.primitive == Primitive::LineStrip || c.primitive == Primitive::LineLoop)) {
+        glLineWidth(c.lineWidth);
+        cache_.lineWidth = c.lineWidth;
+    }
+
+    // Vertex streams and attributes.
+    GLuint streamNames[DrawCommand::kMaxStreams] = {};
+    for (size_t s = 0; s < c.streamCount; ++s) {
+        const VertexStream& vs = c.streams[s];
+        if (vs.buffer) {
+            streamNames[s] = prepareBuffer(vs.buffer);
+            continue;
+        }
+        streamNames[s] = streamVbo_[s];
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo_[s]);
+        if (vs.bytes > streamBytes_[s]) {
+            streamBytes_[s] = std::max(vs.bytes, streamBytes_[s] * 2);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamBytes_[s]), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (vs.data && vs.bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vs.bytes), vs.data);
+    }
+    unsigned wanted = 0;
+    GLuint bound = ~0u;
+    for (size_t i = 0; i < c.attribCount; ++i) {
+        const VertexAttrib& a = c.attribs[i];
+        if (a.stream >= c.streamCount) continue;
+        if (bound != streamNames[a.stream]) glBindBuffer(GL_ARRAY_BUFFER, bound = streamNames[a.stream]);
+        glVertexAttribPointer(a.location, a.components, a.type == AttribType::Float ? GL_FLOAT : GL_UNSIGNED_BYTE,
+                              a.normalized ? GL_TRUE : GL_FALSE, a.stride,
+                              reinterpret_cast<const void*>(uintptr_t(a.offset)));
+        wanted |= 1u << a.location;
+    }
+    for (unsigned loc = 0, changed = wanted ^ cache_.enabledAttribs; changed; ++loc, changed >>= 1) {
+        if (!(changed & 1)) continue;
+        if (wanted & (1u << loc)) glEnableVertexAttribArray(loc);
+        else glDisableVertexAttribArray(loc);
+    }
+    cache_.enabledAttribs = wanted;
+
+    const GLenum mode = glPrimitive(c.primitive);
+    const void* offset = reinterpret_cast<const void*>(uintptr_t(c.first * sizeof(uint16_t)));
+    switch (c.indices) {
+        case DrawCommand::Indices::None:
+            glDrawArrays(mode, GLint(c.first), GLsizei(c.count));
+            break;
+        case DrawCommand::Indices::Quads:
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+            glDrawElements(mode, GLsizei(std::min(c.count, Renderer::kMaxQuadsPerBatch * 6)), GL_UNSIGNED_SHORT, offset);
+            break;
+        case DrawCommand::Indices::Span: {
+            if (!c.indexData) break;
+            const size_t bytes = c.count * sizeof(uint16_t);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
+            if (bytes > streamIboBytes_) {
+                streamIboBytes_ = std::max(bytes, streamIboBytes_ * 2);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(streamIboBytes_), nullptr, GL_DYNAMIC_DRAW);
+            }
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes), c.indexData + c.first);
+            glDrawElements(mode, GLsizei(c.count), GL_UNSIGNED_SHORT, nullptr);
+            break;
+        }
+        case DrawCommand::Indices::Buffer:
+            if (!c.indexBuffer || (c.first + c.count) * sizeof(uint16_t) > c.indexBuffer->size()) break;
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, prepareBuffer(c.indexBuffer));
+            glDrawElements(mode, GLsizei(c.count), GL_UNSIGNED_SHORT, offset);
+            break;
+    }
 }
 
 void Gles2Backend::endFrame() { glFlush(); }
@@ -315,8 +598,10 @@ bool Gles2Backend::beginTarget(Texture2D* target, const Color4F& clear, bool doC
     current_.width = target->getPixelsWide();
     current_.height = target->getPixelsHigh();
     current_.design = Rect(0, 0, float(current_.width), float(current_.height));
+    current_.target = g;
     apply(current_);
     if (doClear) {
+        prepareClear();
         glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -334,7 +619,10 @@ void Gles2Backend::textureDestroyed(Texture2D* tex) {
     auto it = textures_.find(tex);
     if (it == textures_.end()) return;
     if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+    if (it->second.stencil) glDeleteRenderbuffers(1, &it->second.stencil);
     if (it->second.tex) glDeleteTextures(1, &it->second.tex);
+    for (unsigned& t : cache_.textures)
+        if (t == it->second.tex) t = ~0u;
     textures_.erase(it);
 }
 

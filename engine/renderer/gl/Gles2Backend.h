@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -7,9 +9,16 @@
 
 namespace engine {
 
-class EglHeadless;
+// A GL context the backend can own (the headless one): made current before the backend
+// frees its GL objects, destroyed after them.
+class GlContext {
+public:
+    virtual ~GlContext() = default;
+    virtual void makeCurrent() = 0;
+};
 
-// Draws batches with OpenGL ES 2.0 on the context that is current when it is made.
+// Draws commands with OpenGL ES 2.0 on the context that is current when it is made. The
+// only place of the engine's renderer that calls GL.
 // The framebuffer bound at construction is the screen (0 for a window, an FBO for a
 // surfaceless context). Texture coordinates: v = 0 is the image's first (top) row.
 class Gles2Backend : public RenderBackend {
@@ -18,56 +27,88 @@ public:
     ~Gles2Backend() override;
 
     bool isNull() const override { return false; }
-    bool ok() const { return program_ != 0; }
+    bool ok() const { return program_.program != 0; }
     void activate() override;
     void beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDesignRect) override;
-    void drawBatch(const QuadBatch& batch) override;
-    void setScissor(bool enabled, const Rect& designRect) override;
+    void draw(const DrawCommand& command) override;
     void endFrame() override;
     // The target's design coordinates are its pixels, origin bottom-left; the texture's first
     // row then holds the picture's bottom (draw it with v flipped).
     bool beginTarget(Texture2D* target, const Color4F& clear, bool doClear) override;
     void endTarget() override;
     void textureDestroyed(Texture2D* tex) override;
+    void bufferDestroyed(GpuBuffer* buffer) override;
+    unsigned buildProgram(const std::string& vsh, const std::string& fsh,
+                          const std::vector<std::pair<std::string, int>>& attribs) override;
+    int uniformLocation(unsigned program, const std::string& name) override;
+    void deleteProgram(unsigned program) override;
     // Straight-alpha RGBA, rows top to bottom.
     bool readPixels(Image& out) override;
     bool readTexture(Texture2D* tex, Image& out) override;
 
     void setClearColor(const Color4F& c) { clearColor_ = c; }
     // The backend then owns the context and destroys it after its own GL objects.
-    void adoptContext(std::unique_ptr<EglHeadless> ctx);
+    void adoptContext(std::unique_ptr<GlContext> ctx);
 
 private:
     struct GpuTexture {
         unsigned tex = 0;
         unsigned fbo = 0;
+        unsigned stencil = 0;  // renderbuffer, made when a clip first draws into the target
     };
     struct Viewport {
         unsigned fbo = 0;
         int width = 0, height = 0;
         Rect design;
-        bool scissor = false;
-        Rect scissorRect;
+        GpuTexture* target = nullptr;
+    };
+    // GL state as last set, so unchanged state is not set again (~0u: unknown).
+    struct Cache {
+        unsigned program = ~0u;
+        unsigned textures[DrawCommand::kMaxTextures] = {~0u, ~0u, ~0u, ~0u};
+        uint32_t blendSrc = ~0u, blendDst = ~0u;
+        bool scissorKnown = false, scissor = false;
+        int scissorBox[4] = {0, 0, 0, 0};
+        bool stencilKnown = false;
+        StencilState stencil;
+        int colorWrite = -1;
+        unsigned enabledAttribs = 0;  // bit per location
+        float lineWidth = -1;
     };
 
     GpuTexture* prepare(Texture2D* tex);
     bool ensureFbo(GpuTexture& g);
     void apply(const Viewport& v);
-    void applyScissor();
+    void prepareClear();
+    void applyClip(const ClipState& clip);
+    void applyUniforms(unsigned glProgram, GLProgram* program, const UniformSnapshot& values);
+    unsigned prepareBuffer(GpuBuffer* buffer);
+    bool ensureStencil();
     bool readFramebuffer(unsigned fbo, int w, int h, Image& out);
     void releaseAll();
 
-    unsigned program_ = 0;
-    int mvpLoc_ = -1, texLoc_ = -1;
+    struct BuiltIn {
+        unsigned program = 0;
+        int mvp = -1, texture = -1, alphaThreshold = -1;
+    };
+    BuiltIn program_, alphaTest_;  // plain, and dropping fragments at or below a threshold
     unsigned white_ = 0;
-    unsigned vbo_ = 0, ibo_ = 0;
-    size_t vboBytes_ = 0;
+    unsigned ibo_ = 0;  // the quad pattern
+    unsigned streamVbo_[DrawCommand::kMaxStreams] = {};
+    size_t streamBytes_[DrawCommand::kMaxStreams] = {};
+    unsigned streamIbo_ = 0;
+    size_t streamIboBytes_ = 0;
+    Cache cache_;
+    // Uniform values last passed to each program object.
+    std::unordered_map<unsigned, UniformSnapshot> applied_;
+    std::unordered_map<unsigned, Renderer::Mat4> mvps_;  // the matrix each program holds
+    std::unordered_map<GpuBuffer*, unsigned> buffers_;
     Viewport current_;
     std::vector<Viewport> saved_;
     unsigned screenFbo_ = 0;
     Color4F clearColor_{0, 0, 0, 1};
     std::unordered_map<Texture2D*, GpuTexture> textures_;
-    std::unique_ptr<EglHeadless> context_;
+    std::unique_ptr<GlContext> context_;
 };
 
 }  // namespace engine

@@ -27,8 +27,8 @@ namespace {
 
 class CaptureBackend : public engine::RenderBackend {
 public:
-    void drawBatch(const engine::QuadBatch& b) override { batches.push_back(b); }
-    std::vector<engine::QuadBatch> batches;
+    void draw(const engine::DrawCommand& c) override { batches.emplace_back(c); }
+    std::vector<engine::DrawRecord> batches;
 };
 
 std::string base64(const std::string& in) {
@@ -120,7 +120,7 @@ protected:
     static std::string real(float v) { return "<real>" + std::to_string(v) + "</real>"; }
 
     // Quads drawn for the whole scene this frame.
-    std::vector<engine::QuadBatch> draw() {
+    std::vector<engine::DrawRecord> draw() {
         capture->batches.clear();
         engine::Renderer* r = engine::Renderer::getInstance();
         r->beginFrame(1024, 768, engine::Rect(0, 0, 1024, 768));
@@ -229,7 +229,7 @@ TEST_F(ParticleTest, StaysWithinItsReachAndDrawsInOneBatch) {
             frame();
             const auto batches = draw();
             ASSERT_EQ(batches.size(), 1u) << c.what;
-            const engine::QuadBatch& b = batches[0];
+            const engine::DrawRecord& b = batches[0];
             EXPECT_EQ(int(b.quads.size()), ps->getParticleCount()) << c.what;
             ASSERT_TRUE(b.texture && !b.texture->isPlaceholder()) << c.what;
             // (SRC_ALPHA, ONE) on a premultiplied texture: drawn as (ONE, ONE)
@@ -346,4 +346,44 @@ TEST_F(ParticleTest, MissingFileLogsOnceAndFinishesAtOnce) {
     EXPECT_EQ(b->getParticleCount(), 0);
     EXPECT_TRUE(draw().empty());
     a->release();
+}
+
+TEST_F(ParticleTest, DamagedValuesAreReadIntoASaneRangeAndAnUpdateEndsQuickly) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> keys;
+        int total;  // capacity the system reads
+        int atMostAfterAFrame;
+    };
+    const Case cases[] = {
+        {"huge rate, no life", {{"emissionRate", "<real>1e10</real>"}, {"particleLifespan", "<real>0</real>"}}, 100, 0},
+        {"infinite rate, no life", {{"emissionRate", "<real>inf</real>"}, {"particleLifespan", "<real>0</real>"}}, 100, 0},
+        {"huge rate", {{"emissionRate", "<real>1e30</real>"}}, 100, 100},
+        {"huge count", {{"maxParticles", "<real>1e8</real>"}, {"emissionRate", "<real>1e9</real>"}}, 10000, 10000},
+        {"count past int", {{"maxParticles", "<real>1e30</real>"}}, 10000, 10000},
+        {"negative count", {{"maxParticles", "<integer>-5</integer>"}}, 0, 0},
+        {"not a number", {{"maxParticles", "<real>nan</real>"}, {"emissionRate", "<real>nan</real>"},
+                          {"particleLifespan", "<real>nan</real>"}, {"duration", "<real>nan</real>"}}, 0, 0},
+        {"blend and type past int", {{"blendFuncSource", "<real>1e20</real>"}, {"blendFuncDestination",
+                                     "<integer>-1</integer>"}, {"emitterType", "<real>-1e30</real>"}}, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParticleSystemQuad* p = ParticleSystemQuad::create(emitter("damaged.plist", c.keys));
+        EXPECT_EQ(p->getTotalParticles(), c.total);
+        EXPECT_TRUE(std::isfinite(p->getEmissionRate()));
+        EXPECT_GE(p->getEmissionRate(), 0);
+        EXPECT_TRUE(std::isfinite(p->getLife()));
+        EXPECT_GE(p->getLife(), 0);
+        EXPECT_EQ(p->getEmitterMode(), ParticleSystemQuad::Mode::GRAVITY);
+        if (std::string(c.what) == "blend and type past int") {
+            EXPECT_EQ(p->getBlendFunc().src, engine::BlendFunc::ADDITIVE.src);
+            EXPECT_EQ(p->getBlendFunc().dst, engine::BlendFunc::ADDITIVE.dst);
+        }
+        scene->addChild(p);
+        frame();
+        frame();
+        EXPECT_LE(p->getParticleCount(), c.atMostAfterAFrame);
+        p->removeFromParent();
+    }
 }

@@ -5,7 +5,9 @@
 
 #include "GlFixture.h"
 #include "engine/base/log.h"
+#include "engine/node/Sprite.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GpuBuffer.h"
 #include "engine/texture/Texture2D.h"
 
 using namespace engine;
@@ -183,4 +185,95 @@ TEST_F(Gles2BackendTest, BrokenShaderIsLoggedAndNotLinked) {
     begin();
     r->addQuad(nullptr, p, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 64, 64, {0, 0, 255, 255}));
     EXPECT_RGB_NEAR(at(end(), 5, 5), 0, 0, 255);
+}
+
+namespace {
+
+// A sprite that sets its own tint on a program it shares with others, as effect nodes do.
+class TintedSprite : public Sprite {
+public:
+    static TintedSprite* make(GLProgram* p, float r, float g, float b) {
+        auto* s = new TintedSprite();
+        s->initWithTexture(nullptr, Rect());
+        s->setContentSize(Size(32, 64));
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setGLProgram(p);
+        s->tint_[0] = r;
+        s->tint_[1] = g;
+        s->tint_[2] = b;
+        s->autorelease();
+        return s;
+    }
+    void draw(Renderer* renderer, const AffineTransform& t) override {
+        getGLProgram()->setUniform4f("u_tint", tint_[0], tint_[1], tint_[2], 1);
+        Sprite::draw(renderer, t);
+    }
+
+private:
+    float tint_[3] = {};
+};
+
+const char* kTintVsh =
+    "attribute vec4 a_position; uniform mat4 u_MVPMatrix;\n"
+    "void main() { gl_Position = u_MVPMatrix * a_position; }\n";
+const char* kTintFsh = "uniform vec4 u_tint; void main() { gl_FragColor = u_tint; }\n";
+
+}  // namespace
+
+TEST_F(Gles2BackendTest, TwoNodesSharingAProgramAreEachDrawnWithTheirOwnUniforms) {
+    GLProgram* p = GLProgram::createWithSources(kTintVsh, kTintFsh);
+    Node* root = Node::create();
+    TintedSprite* left = TintedSprite::make(p, 1, 0, 0);
+    TintedSprite* right = TintedSprite::make(p, 0, 0, 1);
+    right->setPosition(Vec2(32, 0));
+    root->addChild(left);
+    root->addChild(right);
+    begin();
+    root->visit(r, AffineTransform::IDENTITY);
+    Image img = end();
+    EXPECT_RGB_NEAR(at(img, 10, 30), 255, 0, 0);  // not the value the second node set last
+    EXPECT_RGB_NEAR(at(img, 50, 30), 0, 0, 255);
+    EXPECT_EQ(r->drawCallsLastFrame(), 2);
+}
+
+TEST_F(Gles2BackendTest, AMeshFromBuffersDrawsInItsPlaceBetweenQuads) {
+    // A green square of two triangles from three separate attribute buffers, moved by its transform.
+    const float pos[] = {0, 0, 16, 0, 16, 16, 0, 16};
+    const float tex[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const float col[] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+    const uint16_t idx[] = {0, 1, 2, 0, 2, 3};
+    GpuBuffer* bp = GpuBuffer::create(GpuBuffer::Kind::Vertex);
+    GpuBuffer* bt = GpuBuffer::create(GpuBuffer::Kind::Vertex);
+    GpuBuffer* bc = GpuBuffer::create(GpuBuffer::Kind::Vertex);
+    GpuBuffer* bi = GpuBuffer::create(GpuBuffer::Kind::Index);
+    bp->setData(pos, sizeof(pos), GpuBuffer::Usage::Static);
+    bt->setData(tex, sizeof(tex), GpuBuffer::Usage::Static);
+    bc->setData(col, sizeof(col), GpuBuffer::Usage::Static);
+    bi->setData(idx, sizeof(idx), GpuBuffer::Usage::Static);
+    DrawCommand mesh;
+    mesh.addAttrib({uint8_t(GLProgram::kAttribPosition), 2, AttribType::Float, false, mesh.addStream({nullptr, 0, bp}), 0, 0});
+    mesh.addAttrib({uint8_t(GLProgram::kAttribTexCoord), 2, AttribType::Float, false, mesh.addStream({nullptr, 0, bt}), 0, 0});
+    mesh.addAttrib({uint8_t(GLProgram::kAttribColor), 4, AttribType::Float, false, mesh.addStream({nullptr, 0, bc}), 0, 0});
+    mesh.indices = DrawCommand::Indices::Buffer;
+    mesh.indexBuffer = bi;
+    mesh.count = 6;
+    mesh.transform.tx = 24;
+    mesh.transform.ty = 24;
+
+    begin();
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 64, 64, {255, 0, 0, 255}));
+    r->addCommand(mesh);  // over the red
+    r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(32, 32, 32, 32, {0, 0, 255, 255}));  // over the mesh
+    Image img = end();
+    EXPECT_RGB_NEAR(at(img, 26, 26), 0, 255, 0);
+    EXPECT_RGB_NEAR(at(img, 36, 36), 0, 0, 255);
+    EXPECT_RGB_NEAR(at(img, 20, 20), 255, 0, 0);
+    EXPECT_EQ(r->drawCallsLastFrame(), 3);
+
+    // New data goes up on the next draw.
+    const float blue[] = {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
+    bc->setData(blue, sizeof(blue), GpuBuffer::Usage::Dynamic);
+    begin();
+    r->addCommand(mesh);
+    EXPECT_RGB_NEAR(at(end(), 26, 26), 0, 0, 255);
 }

@@ -34,8 +34,8 @@ struct TargetRecorder : RenderBackend {
         return true;
     }
     void endTarget() override { log->push_back("end"); }
-    void drawBatch(const QuadBatch& b) override {
-        log->push_back(std::string("draw ") + (b.texture ? "texture" : "colour"));
+    void draw(const DrawCommand& c) override {
+        log->push_back(std::string("draw ") + (c.textures[0] ? "texture" : "colour"));
     }
 };
 
@@ -210,4 +210,23 @@ TEST_F(RenderTextureTest, OnTheGpuThePictureIsSavedAndShownUpright) {
     ASSERT_TRUE(gl->readPixels(screen));
     EXPECT_TRUE(sameColour(pixel(screen, 32, 64 - 44), {255, 0, 0, 255})) << show(pixel(screen, 32, 20));
     EXPECT_TRUE(sameColour(pixel(screen, 32, 64 - 20), {0, 0, 255, 255})) << show(pixel(screen, 32, 44));
+}
+
+// Erasing: a sprite drawn into the picture with (ZERO, ONE_MINUS_SRC_ALPHA) clears where it is opaque.
+TEST_F(RenderTextureTest, ASpriteWithTheErasingBlendClearsThePictureUnderIt) {
+    if (!EglHeadless::available()) GTEST_SKIP() << "no offscreen GLES2 context";
+    Renderer::setBackend(makeHeadlessGlBackend(64, 64));
+    Renderer* r = Renderer::getInstance();
+    RenderTexture* rt = RenderTexture::create(32, 32);
+    rt->beginWithClear(1, 0, 0, 1);
+    Sprite* eraser = Sprite::create();
+    eraser->setAnchorPoint(Vec2(0, 0));
+    eraser->setContentSize(Size(16, 32));  // the left half
+    eraser->setBlendFunc(BlendFunc{0, 0x0303});
+    eraser->visit(r, AffineTransform::IDENTITY);
+    rt->end();
+    Image img;
+    ASSERT_TRUE(Renderer::backend()->readTexture(rt->getTexture(), img));
+    EXPECT_EQ(pixel(img, 4, 16).a, 0);
+    EXPECT_TRUE(sameColour(pixel(img, 28, 16), {255, 0, 0, 255})) << show(pixel(img, 28, 16));
 }

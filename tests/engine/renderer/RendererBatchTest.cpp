@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,22 +13,21 @@ using namespace engine;
 
 namespace {
 
-// Null backend that also writes down what reached it.
-struct RecordingBackend : RenderBackend {
-    std::vector<std::string>* log = nullptr;
-    void drawBatch(const QuadBatch& b) override { log->push_back("draw " + std::to_string(b.quads.size())); }
-    void setScissor(bool on, const Rect& r) override {
-        log->push_back(on ? "scissor " + std::to_string(int(r.origin.x)) + "," + std::to_string(int(r.size.width))
-                          : "scissor off");
-    }
-};
+// What a recorded draw was: "quads N", "mesh N" (indices) and its scissor.
+std::string describe(const DrawRecord& d) {
+    std::string s = d.command.indices == DrawCommand::Indices::Quads ? "quads " + std::to_string(d.quads.size())
+                                                                     : "mesh " + std::to_string(d.command.count);
+    if (d.command.clip.scissor)
+        s += " scissor " + std::to_string(int(d.command.clip.scissorRect.origin.x)) + "," +
+             std::to_string(int(d.command.clip.scissorRect.size.width));
+    return s;
+}
 
 class RendererBatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto b = std::make_unique<RecordingBackend>();
-        b->log = &calls;
-        Renderer::setBackend(std::move(b));
+        Renderer::setBackend(nullptr);
+        Renderer::backend()->setRecording(true);
         r = Renderer::getInstance();
         Image img;
         img.width = img.height = 1;
@@ -41,11 +39,28 @@ protected:
         a->release();
         b2->release();
         Renderer::setBackend(nullptr);
+        AutoreleasePool::getInstance()->clear();
     }
     void quad(Texture2D* t, GLProgram* p = nullptr, const BlendFunc& bl = BlendFunc::ALPHA_PREMULTIPLIED) {
         r->addQuad(t, p, bl, Quad());
     }
-    std::vector<std::string> calls;
+    std::vector<std::string> calls() const {
+        std::vector<std::string> out;
+        for (const DrawRecord& d : Renderer::backend()->recordedDraws()) out.push_back(describe(d));
+        return out;
+    }
+    // A triangle of three 2D points drawn from a span of indices.
+    void triangle() {
+        static const float pos[] = {0, 0, 10, 0, 0, 10};
+        static const uint16_t idx[] = {0, 1, 2};
+        DrawCommand c;
+        c.addAttrib({uint8_t(GLProgram::kAttribPosition), 2, AttribType::Float, false, 0, 0, 0});
+        c.addStream({pos, sizeof(pos), nullptr});
+        c.indices = DrawCommand::Indices::Span;
+        c.indexData = idx;
+        c.count = 3;
+        r->addCommand(c);
+    }
     Renderer* r = nullptr;
     Texture2D *a = nullptr, *b2 = nullptr;
 };
@@ -60,14 +75,13 @@ TEST_F(RendererBatch, ConsecutiveQuadsShareACallUntilSomethingChanges) {
     quad(b2, prog);                // program change
     quad(b2, prog, BlendFunc::ADDITIVE);  // blend change
     quad(nullptr); quad(nullptr);  // untextured run
-    r->addCustom([&] { calls.push_back("custom"); });
-    quad(nullptr);                 // same key, but the custom draw split it
+    triangle();                    // a mesh in between keeps its place
+    quad(nullptr);                 // same key, but the mesh split it
     r->endFrame();
-    const std::vector<std::string> want = {"draw 3", "draw 1", "draw 1", "draw 1", "draw 2", "custom", "draw 1"};
-    EXPECT_EQ(calls, want);
-    EXPECT_EQ(r->drawCallsLastFrame(), 6);
+    const std::vector<std::string> want = {"quads 3", "quads 1", "quads 1", "quads 1", "quads 2", "mesh 3", "quads 1"};
+    EXPECT_EQ(calls(), want);
+    EXPECT_EQ(r->drawCallsLastFrame(), 7);
     EXPECT_EQ(r->quadsLastFrame(), 9);
-    AutoreleasePool::getInstance()->clear();
 }
 
 TEST_F(RendererBatch, ScissorChangesFlushAndNestedOnesIntersect) {
@@ -75,16 +89,72 @@ TEST_F(RendererBatch, ScissorChangesFlushAndNestedOnesIntersect) {
     quad(a);
     r->pushScissor(Rect(10, 0, 50, 100));
     quad(a);
+    triangle();  // a command takes the clip of where it is added
     r->pushScissor(Rect(40, 0, 50, 100));
     quad(a);
     r->popScissor();
+    quad(a);
     r->popScissor();
     r->popScissor();  // unbalanced pop is ignored
-    r->pushScissor(Rect(0, 0, 5, 5));  // left open: endFrame switches it off
+    quad(a);
+    r->pushScissor(Rect(0, 0, 5, 5));  // left open: the next frame starts without it
     r->endFrame();
-    const std::vector<std::string> want = {"draw 1", "scissor 10,50", "draw 1", "scissor 40,20", "draw 1",
-                                           "scissor 10,50", "scissor off", "scissor 0,5", "scissor off"};
-    EXPECT_EQ(calls, want);
+    const std::vector<std::string> want = {"quads 1", "quads 1 scissor 10,50", "mesh 3 scissor 10,50",
+                                           "quads 1 scissor 40,20", "quads 1 scissor 10,50", "quads 1"};
+    EXPECT_EQ(calls(), want);
+    r->beginFrame(10, 10, Rect(0, 0, 100, 100));
+    quad(a);
+    r->endFrame();
+    EXPECT_EQ(calls(), std::vector<std::string>{"quads 1"});
+}
+
+TEST_F(RendererBatch, NodesSharingAProgramKeepTheirOwnUniformValues) {
+    GLProgram* prog = GLProgram::createWithSources("void main(){}", "void main(){}");
+    r->beginFrame(10, 10, Rect(0, 0, 10, 10));
+    prog->setUniform1f("u_level", 0.25f);
+    quad(a, prog);
+    quad(a, prog);  // same value: same batch
+    prog->setUniform1f("u_level", 0.75f);
+    quad(a, prog);
+    prog->setUniform1f("u_level", 0.75f);  // set again, unchanged: still one batch
+    quad(a, prog);
+    r->endFrame();
+    const std::vector<DrawRecord> draws = Renderer::backend()->recordedDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].quads.size(), 2u);
+    EXPECT_EQ(draws[1].quads.size(), 2u);
+    ASSERT_NE(draws[0].uniform("u_level"), nullptr);
+    EXPECT_FLOAT_EQ(draws[0].uniform("u_level")->f[0], 0.25f);  // not the value set later
+    EXPECT_FLOAT_EQ(draws[1].uniform("u_level")->f[0], 0.75f);
+}
+
+TEST_F(RendererBatch, TheRecordOfAFrameKeepsEachDrawsDataAndTargets) {
+    Texture2D* target = Texture2D::createRenderTarget(8, 8);
+    r->beginFrame(10, 10, Rect(0, 0, 10, 10));
+    Quad q;
+    q.tr.x = 7;
+    r->addQuad(a, nullptr, BlendFunc::ADDITIVE, q);
+    ASSERT_TRUE(r->beginTarget(target, Color4F(), true));
+    r->addQuad(nullptr, nullptr, BlendFunc{0, 0x0303}, Quad());  // erasing: ZERO, ONE_MINUS_SRC_ALPHA
+    r->endTarget();
+    triangle();
+    r->endFrame();
+    const auto& rec = Renderer::backend()->record();
+    using K = RenderBackend::Event::Kind;
+    ASSERT_EQ(rec.size(), 5u);
+    EXPECT_EQ(rec[0].kind, K::Draw);
+    EXPECT_EQ(rec[0].draw.texture, a);
+    EXPECT_EQ(rec[0].draw.blend, BlendFunc::ADDITIVE);
+    ASSERT_EQ(rec[0].draw.quads.size(), 1u);
+    EXPECT_EQ(rec[0].draw.quads[0].tr.x, 7.0f);  // a copy: the renderer's buffer is reused
+    EXPECT_EQ(rec[1].kind, K::BeginTarget);
+    EXPECT_EQ(rec[1].target, target);
+    EXPECT_EQ(rec[2].draw.blend, (BlendFunc{0, 0x0303}));
+    EXPECT_EQ(rec[3].kind, K::EndTarget);
+    EXPECT_EQ(rec[4].draw.indexList, (std::vector<uint16_t>{0, 1, 2}));
+    ASSERT_EQ(rec[4].draw.streams.size(), 1u);
+    EXPECT_EQ(rec[4].draw.streams[0].size(), 6 * sizeof(float));
+    target->release();
 }
 
 TEST_F(RendererBatch, CountsBelongToTheFinishedFrameAndLongRunsSplit) {

@@ -21,10 +21,10 @@ struct RecordingDelegate : ScrollViewDelegate {
 // Keeps the scissor state of every draw call.
 struct ScissorRecorder : RenderBackend {
     std::vector<std::string>* log = nullptr;
-    void setScissor(bool enabled, const Rect& r) override {
-        log->push_back(enabled ? "scissor " + str(r) : "scissor off");
+    void draw(const DrawCommand& c) override {
+        log->push_back("draw " + std::to_string(c.quadCount()) +
+                       (c.clip.scissor ? " scissor " + str(c.clip.scissorRect) : ""));
     }
-    void drawBatch(const QuadBatch& b) override { log->push_back("draw " + std::to_string(b.quads.size())); }
     static std::string str(const Rect& r) {
         return std::to_string(int(r.origin.x)) + "," + std::to_string(int(r.origin.y)) + "," +
                std::to_string(int(r.size.width)) + "," + std::to_string(int(r.size.height));
@@ -379,7 +379,7 @@ TEST_F(ScrollViewTest, ClippingDrawsTheChildrenInsideTheViewRectangleInWorldSpac
     v->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 900, 900));
     holder->addChild(v);
     frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"scissor 100,50,300,200", "draw 1", "scissor off"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"draw 1 scissor 100,50,300,200"}));
 
     log.clear();
     v->setClippingToBounds(false);
