@@ -1,7 +1,6 @@
 // Minigames 5 and 6 as the child sees them: drawn by GL into an offscreen frame.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "engine/platform/Gles2Headless.h"
 #include "engine/renderer/Renderer.h"
 #include "frame/LoadingScene.h"
+#include "harness/FramePixels.h"
 #include "harness/GameHarness.h"
 #include "minigames/minigame5/minigame_5_actors.h"
 #include "minigames/minigame5/minigame_5_main.h"
@@ -22,16 +22,10 @@ using engine::Vec2;
 
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
+using framepixels::Rgba;
+using framepixels::same;
 
-Rgb pixel(const engine::Image& img, Vec2 p) {
-    const uint8_t* q = &img.rgba[(size_t(img.height - 1 - int(p.y)) * img.width + int(p.x)) * 4];
-    return {q[0], q[1], q[2]};
-}
-
-bool same(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 12; }
+Rgba pixel(const engine::Image& img, Vec2 p) { return framepixels::pixel(img, p.x, p.y); }
 
 // Builds the scene by its loader, plays `seconds`, runs `look` on the live scene (it names the
 // points to sample) and reads the frame back; the picture is also written to `png`.
@@ -72,7 +66,7 @@ TEST(CatchAndFitPicture, TheBoyStandsOnTheFloorUnderAFallingPot) {
         },
         "minigame5.png");
     ASSERT_EQ(img.width, 1024);
-    const Rgb bg = pixel(img, Vec2(1024 - 30, 768 - 30));
+    const Rgba bg = pixel(img, Vec2(1024 - 30, 768 - 30));
     EXPECT_FALSE(same(pixel(img, boyMovie), bg));
     EXPECT_FALSE(same(pixel(img, boyMovie + Vec2(-90, 120)), bg));
     EXPECT_TRUE(same(pixel(img, boyMovie + Vec2(-130, 0)), bg));  // just left of his card
@@ -95,8 +89,8 @@ TEST(CatchAndFitPicture, SilhouettesShowFaintlyAboveTheFallenShapes) {
         },
         "minigame6.png");
     ASSERT_EQ(img.width, 1024);
-    const Rgb bg = pixel(img, Vec2(1024 - 30, 768 - 30));
-    const Rgb faint = pixel(img, slot + Vec2(0, 150));
+    const Rgba bg = pixel(img, Vec2(1024 - 30, 768 - 30));
+    const Rgba faint = pixel(img, slot + Vec2(0, 150));
     EXPECT_FALSE(same(faint, bg));
     EXPECT_TRUE(same(pixel(img, gap), bg));
     EXPECT_FALSE(same(pixel(img, shape), bg));

@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kMarkChainTag = 0x5e;  // the pending step of the touch marks
 
-Action* after(float delay, const std::function<void()>& fn) {
-    return Sequence::create(DelayTime::create(delay), CallFunc::create(fn));
-}
-
 void play(const char* path) { SimpleAudioEngine::getInstance()->playEffect(path); }
 
 unsigned playf(const char* format, int a, int b) {
@@ -83,7 +79,7 @@ void minigame_5_main::createBG() {
     addChild(boy, 1);
 
     potCount = 0;
-    runAction(after(3, [this] { createPot(); }));
+    after(3, &minigame_5_main::createPot);
 }
 
 void minigame_5_main::onEnter() {
@@ -111,7 +107,7 @@ void minigame_5_main::createPot() {
     pot->setPhysicsBody(catchBody(Size(120, 60), PhysicsMaterial(20, 0, 0.5f), Vec2(0, -10), kPotTag));
     addChild(pot, 30000 - potCount);
     ++potCount;
-    if (!isSpawnStopped) runAction(after(3.5f, [this] { createPot(); }));
+    if (!isSpawnStopped) after(3.5f, &minigame_5_main::createPot);
 }
 
 bool minigame_5_main::onContactBegin(PhysicsContact& contact) {
@@ -139,12 +135,12 @@ bool minigame_5_main::onContactBegin(PhysicsContact& contact) {
     ++clearPoint;
     if (clearPoint == 7 && !isSuccessScheduled) {
         isSuccessScheduled = true;
-        runAction(after(5, [this] { CheckSuccess(); }));
+        after(5, &minigame_5_main::CheckSuccess);
     }
     if (clearPoint > 3 && boy->sweatMovie) boy->sweatMovie->setVisible(true);
     log("clearPoint [%d]", clearPoint);
     play("snd/sfx/pop_small.mp3");
-    runAction(after(0.2f, [this] { playVoice(); }));
+    after(0.2f, &minigame_5_main::playVoice);
     return true;
 }
 
@@ -157,7 +153,7 @@ void minigame_5_main::CheckSuccess() {
     isSpawnStopped = true;
     play("snd/sfx/children.mp3");
     playf("snd/suchef/suchef_good_%d_%d.mp3", int(lrand48() % 2), ActorSprite::languageIndex());
-    runAction(after(3, [this] { clearGame(); }));
+    after(3, &minigame_5_main::clearGame);
 }
 
 void minigame_5_main::clearGame() { goTo("kitchen_main"); }
@@ -167,7 +163,7 @@ void minigame_5_main::playParticle() {
     std::mt19937 twister = makeTwister();
     const int x = std::uniform_int_distribution<int>(100, int(size.width))(twister);
     const int y = std::uniform_int_distribution<int>(int(size.height / 2 + 100), int(size.height))(twister);
-    if (particleCount <= 6) runAction(after(0.4f, [this] { playParticle(); }));
+    if (particleCount <= 6) after(0.4f, &minigame_5_main::playParticle);
     ParticleSystemQuad* stars = ParticleSystemQuad::create("particle/star_par.plist");
     stars->setAutoRemoveOnFinish(true);
     stars->setPosition(float(x), float(y));
@@ -184,7 +180,7 @@ void minigame_5_main::setTouchEffect() {
         addChild(mark, 20);
     }
     if (isTouching) {
-        Action* next = after(0.2f, [this] { setTouchEffect(); });
+        Action* next = Sequence::create(DelayTime::create(0.2f), CallFunc::create(this, &minigame_5_main::setTouchEffect));
         next->setTag(kMarkChainTag);
         runAction(next);
     }

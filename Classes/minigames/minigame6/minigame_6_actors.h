@@ -29,7 +29,7 @@ public:
     bool createWithName(const char* path);
     // The full picture from fullPath, hidden, as a child at the centre.
     void createSp();
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override { return isFilled != 1; }
+    bool onTouchBegan(engine::Touch*, engine::Event*) override { return isFilled != 1; }
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
     engine::Sprite* fullSprite = nullptr;  // a child

@@ -105,7 +105,7 @@ void minigame_6_main::rightPuzzle() {
         std::snprintf(path, sizeof path, "snd/suchef/suchef_good_%d_%d.mp3", int(lrand48() % 2),
                       ActorSprite::languageIndex());
         SimpleAudioEngine::getInstance()->playEffect(path);
-        runAction(Sequence::create(DelayTime::create(3), CallFunc::create([this] { clearGame(); })));
+        after(3, &minigame_6_main::clearGame);
     }
 }
 
