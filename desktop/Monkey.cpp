@@ -26,6 +26,7 @@
 #include "frame/GameApp.h"
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
+#include "frame/Settings.h"
 
 using namespace engine;
 
@@ -70,21 +71,15 @@ std::string describeStatus(int status) {
 
 int runMonkey(const Options& opts) { return Monkey(opts).run(); }
 
-const std::vector<Monkey::Bound>& Monkey::bounds() {
-    static const std::vector<Bound> b = {
-        {"money", 0, INT_MAX}, {"history", 0, 12}, {"menuIdx", 1, 7}, {"materialIdx", 1, 3}, {"game2_idx", 0, 99},
-    };
-    return b;
-}
-
 std::string Monkey::checkSettings() {
     UserDefault* store = UserDefault::getInstance();
-    for (const Bound& b : bounds()) {
-        const long v = store->getIntegerForKey(b.key);
-        if (v >= b.lo && v <= b.hi) continue;
+    for (const SettingKey* key : Settings::all()) {
+        if (!store->hasKey(key->name)) continue;
+        const long long v = Settings::stored(*key);
+        if (Settings::inRange(*key, v)) continue;
         char buf[128];
-        if (b.hi == INT_MAX) snprintf(buf, sizeof buf, "\"%s\" is %ld, below %ld", b.key, v, b.lo);
-        else snprintf(buf, sizeof buf, "\"%s\" is %ld, outside %ld..%ld", b.key, v, b.lo, b.hi);
+        if (key->hi == INT_MAX) snprintf(buf, sizeof buf, "\"%s\" is %lld, below %d", key->name, v, key->lo);
+        else snprintf(buf, sizeof buf, "\"%s\" is %lld, outside %d..%d", key->name, v, key->lo, key->hi);
         return buf;
     }
     return "";

@@ -20,13 +20,7 @@ int runMonkey(const Options& opts);
 
 class Monkey {
 public:
-    // A settings key and the values it may hold.
-    struct Bound {
-        const char* key;
-        long lo, hi;
-    };
-    static const std::vector<Bound>& bounds();
-    // The first setting of the running store outside its bounds, described; "" when none.
+    // The first stored setting outside its key's range in the settings table, described; "" when none.
     static std::string checkSettings();
 
     explicit Monkey(const Options& opts);

@@ -1,8 +1,13 @@
 #include "Runner.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "FramePacer.h"
 #include "ScriptPlayer.h"
@@ -19,6 +24,23 @@ void makeDirs(const std::string& dir) {
     for (size_t i = 1; i <= dir.size(); ++i)
         if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0700);
 }
+
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Takes the data folder for this run: one pemo at a time saves there. Returns the held
+// descriptor (closed at exit), -1 when another run holds it, -2 when it cannot be taken.
+int lockDataFolder(const std::string& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -2;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return err == EWOULDBLOCK ? -1 : -2;
+}
 }  // namespace
 
 int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
@@ -29,6 +51,20 @@ int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
     if (opts.hasSeed) GameApp::setSeed(opts.seed);
     std::string data = dataFolder(opts);
     makeDirs(data);
+    int lock = -2;
+    if (!isFolder(data)) {
+        fprintf(stderr, "pemo: the data folder %s is not a folder: settings will not be saved\n", data.c_str());
+    } else {
+        lock = lockDataFolder(data);
+        if (lock == -1) {
+            fprintf(stderr, "pemo: the data folder %s is in use by another pemo\n", data.c_str());
+            return 2;
+        }
+        if (lock < 0) fprintf(stderr, "pemo: the data folder %s cannot be locked: %s\n", data.c_str(), strerror(errno));
+        if (isFolder(data + "/settings"))
+            fprintf(stderr, "pemo: the settings file %s/settings is a folder: settings will not be saved\n",
+                    data.c_str());
+    }
 
     PlatformOptions po;
     po.width = float(opts.width);
@@ -50,6 +86,7 @@ int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
             fprintf(stderr, "pemo: cannot open the window: %s\n", platform->drawingError().c_str());
             platform->setTrace(false);
             Platform::shutdown();
+            if (lock >= 0) close(lock);
             return 1;
         }
         fprintf(stderr, "pemo: drawing disabled (%s): screenshots will not be written\n",
@@ -72,5 +109,6 @@ int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
     platform->afterFrame = nullptr;
     platform->setTrace(false);  // the tear-down below is not part of the run
     Platform::shutdown();
+    if (lock >= 0) close(lock);
     return player.failedScreenshots() ? 1 : 0;
 }

@@ -1,11 +1,17 @@
 #include "Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrame = kScriptFrame;
 
 bool number(std::istringstream& in, double& v) {
     std::string tok;
@@ -16,11 +22,57 @@ bool number(std::istringstream& in, double& v) {
 }
 }  // namespace
 
-bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::string& error) {
+void ScriptStep::dragPoint(long i, float& px, float& py) const {
+    const double f = frames > 0 ? double(i) / double(frames) : 1.0;
+    px = float(x + (double(toX) - x) * f);
+    py = float(y + (double(toY) - y) * f);
+}
+
+bool readScriptFile(const std::string& path, std::string& text, std::string& error, size_t maxBytes) {
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) error = "cannot read script " + path + ": " + std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) error = "cannot read script " + path + ": not a regular file";
+    else if (size_t(st.st_size) > maxBytes) error = "script " + path + " is too large";
+    ok = error.empty();
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read script " + path + ": " + std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (text.size() + size_t(n) > maxBytes) {  // it grew since the look
+            error = "script " + path + " is too large";
+            ok = false;
+        } else {
+            text.append(buf, size_t(n));
+        }
+    }
+    ::close(fd);
+    if (!ok) text.clear();
+    return ok;
+}
+
+bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::string& error, double runSeconds) {
     std::istringstream lines(text);
     std::string line;
     int lineNo = 0;
     std::vector<ScriptStep> steps;
+    struct Release {
+        int line;
+        double at;
+    };
+    std::vector<Release> drags;
+    double end = runSeconds;  // the run stops at --seconds or at the first quit
     while (std::getline(lines, line)) {
         ++lineNo;
         size_t hash = line.find('#');
@@ -33,7 +85,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
             error = "script line " + std::to_string(lineNo) + ": " + why;
             return false;
         };
-        if (!number(in, at) || at < 0) return bad("expected a time in seconds");
+        if (!number(in, at) || at < 0 || at > kScriptMaxSeconds) return bad("expected a time in seconds");
         if (!(in >> cmd)) return bad("expected a command");
         ScriptStep s;
         s.at = at;
@@ -49,21 +101,20 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
             if (!number(in, x1) || !number(in, y1) || !number(in, x2) || !number(in, y2) || !number(in, secs) ||
                 secs < 0)
                 return bad("drag needs X1 Y1 X2 Y2 SECONDS");
+            if (secs > kScriptMaxSeconds) return bad("drag needs X1 Y1 X2 Y2 SECONDS");
             s.kind = ScriptStep::DOWN; s.x = float(x1); s.y = float(y1);
             steps.push_back(s);
-            int n = std::max(1, int(std::lround(secs / kFrame)));
-            for (int i = 1; i <= n; ++i) {
-                double f = double(i) / n;
-                ScriptStep m;
-                m.kind = ScriptStep::MOVE;
-                m.at = at + i * kFrame;
-                m.x = float(x1 + (x2 - x1) * f);
-                m.y = float(y1 + (y2 - y1) * f);
-                steps.push_back(m);
-            }
+            const long n = std::max(1L, std::lround(secs / kFrame));
+            ScriptStep m = s;
+            m.kind = ScriptStep::DRAG;
+            m.at = at + kFrame;
+            m.toX = float(x2); m.toY = float(y2);
+            m.frames = n;
+            steps.push_back(m);
             ScriptStep u;
-            u.kind = ScriptStep::UP; u.at = at + (n + 1) * kFrame; u.x = float(x2); u.y = float(y2);
+            u.kind = ScriptStep::UP; u.at = at + double(n + 1) * kFrame; u.x = float(x2); u.y = float(y2);
             steps.push_back(u);
+            drags.push_back({lineNo, u.at});
         } else if (cmd == "key") {
             std::string k;
             if (!(in >> k) || k != "back") return bad("key takes 'back'");
@@ -78,6 +129,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
         } else if (cmd == "quit") {
             s.kind = ScriptStep::QUIT;
             steps.push_back(s);
+            if (end < 0 || at < end) end = at;
         } else if (cmd == "screenshot") {
             if (!(in >> s.file)) return bad("screenshot needs a file");
             s.kind = ScriptStep::SCREENSHOT;
@@ -87,6 +139,13 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
         }
         std::string extra;
         if (in >> extra) return bad("unexpected '" + extra + "'");
+    }
+    for (const Release& r : drags) {
+        // the run ends before the frame the release is due in
+        if (end >= 0 && r.at > end + 1e-9) {
+            error = "script line " + std::to_string(r.line) + ": the drag lasts past the end of the run";
+            return false;
+        }
     }
     std::stable_sort(steps.begin(), steps.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
     out = std::move(steps);

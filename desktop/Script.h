@@ -5,13 +5,32 @@
 // Timed input read from a script file: one "AT command args" a line, AT in seconds of
 // game time, points in design coordinates (origin bottom-left). '#' starts a comment.
 struct ScriptStep {
-    enum Kind { DOWN, MOVE, UP, KEY_BACK, BACKGROUND, FOREGROUND, QUIT, SCREENSHOT } kind = DOWN;
+    enum Kind { DOWN, UP, KEY_BACK, BACKGROUND, FOREGROUND, QUIT, SCREENSHOT, DRAG } kind = DOWN;
     double at = 0;
     float x = 0, y = 0;
     int id = 0;
     std::string file;
+    // DRAG: the finger moves from (x, y) to (toX, toY) in `frames` steps, one a frame, the
+    // first one at `at`; the player makes the moves as they fall due.
+    float toX = 0, toY = 0;
+    long frames = 0;
+    // Point of move i (1..frames) of a drag.
+    void dragPoint(long i, float& px, float& py) const;
 };
 
-// Expands taps and drags into per-frame steps, sorted by time. False with a message
+// Seconds between two moves of a drag.
+constexpr double kScriptFrame = 1.0 / 60.0;
+// Latest time a script may name, in seconds.
+constexpr double kScriptMaxSeconds = 1e9;
+
+// Turns taps into a press and a release and a drag into a press, one DRAG step and a
+// release, sorted by time. `runSeconds` (< 0: none) is how long the run lasts: a drag that is
+// still held when the run (or the script's first quit) ends is refused. False with a message
 // naming the line when a line is malformed.
-bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::string& error);
+bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::string& error,
+                 double runSeconds = -1);
+
+// Reads a script file of at most `maxBytes`; false with a message when it is no regular
+// file, cannot be read or is larger.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error,
+                    size_t maxBytes = size_t(4) << 20);

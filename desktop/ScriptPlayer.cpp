@@ -8,24 +8,45 @@
 
 using namespace engine;
 
+void ScriptPlayer::feed(const ScriptStep& s) {
+    InputQueue* q = InputQueue::getInstance();
+    switch (s.kind) {
+        case ScriptStep::DOWN: q->touchBegan(s.id, Vec2(s.x, s.y)); break;
+        case ScriptStep::UP: q->touchEnded(s.id, Vec2(s.x, s.y)); break;
+        case ScriptStep::KEY_BACK:
+            q->keyPressed(EventKeyboard::KeyCode::KEY_BACK);
+            q->keyReleased(EventKeyboard::KeyCode::KEY_BACK);
+            break;
+        case ScriptStep::BACKGROUND: Platform::getInstance()->toBackground(); break;
+        case ScriptStep::FOREGROUND: Platform::getInstance()->toForeground(); break;
+        case ScriptStep::QUIT: break;
+        case ScriptStep::SCREENSHOT: due_.push_back(s.file); break;
+        case ScriptStep::DRAG: drags_.push_back({&s, 0}); break;
+    }
+}
+
+// The moves of the drags under way due by `until`, in time order.
+void ScriptPlayer::moveDrags(double until) {
+    for (;;) {
+        Drag* first = nullptr;
+        for (Drag& d : drags_)
+            if (d.nextAt() <= until + 1e-6 && (!first || d.nextAt() < first->nextAt())) first = &d;
+        if (!first) break;
+        float x = 0, y = 0;
+        first->step->dragPoint(++first->done, x, y);
+        InputQueue::getInstance()->touchMoved(first->step->id, Vec2(x, y));
+        if (first->done >= first->step->frames) drags_.erase(drags_.begin() + (first - drags_.data()));
+    }
+}
+
 bool ScriptPlayer::apply(double now) {
     while (next_ < steps_.size() && steps_[next_].at <= now + 1e-6) {
         const ScriptStep& s = steps_[next_++];
-        InputQueue* q = InputQueue::getInstance();
-        switch (s.kind) {
-            case ScriptStep::DOWN: q->touchBegan(s.id, Vec2(s.x, s.y)); break;
-            case ScriptStep::MOVE: q->touchMoved(s.id, Vec2(s.x, s.y)); break;
-            case ScriptStep::UP: q->touchEnded(s.id, Vec2(s.x, s.y)); break;
-            case ScriptStep::KEY_BACK:
-                q->keyPressed(EventKeyboard::KeyCode::KEY_BACK);
-                q->keyReleased(EventKeyboard::KeyCode::KEY_BACK);
-                break;
-            case ScriptStep::BACKGROUND: Platform::getInstance()->toBackground(); break;
-            case ScriptStep::FOREGROUND: Platform::getInstance()->toForeground(); break;
-            case ScriptStep::QUIT: return false;
-            case ScriptStep::SCREENSHOT: due_.push_back(s.file); break;
-        }
+        moveDrags(s.at);
+        if (s.kind == ScriptStep::QUIT) return false;
+        feed(s);
     }
+    moveDrags(now);
     return true;
 }
 

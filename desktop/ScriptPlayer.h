@@ -17,8 +17,17 @@ public:
     static bool hasScreenshots(const std::vector<ScriptStep>& steps);
 
 private:
+    struct Drag {
+        const ScriptStep* step;
+        long done;  // moves made
+        double nextAt() const { return step->at + double(done) * kScriptFrame; }
+    };
+    void feed(const ScriptStep& s);
+    void moveDrags(double until);
+
     const std::vector<ScriptStep>& steps_;
     size_t next_ = 0;
+    std::vector<Drag> drags_;  // drags under way
     std::vector<std::string> due_;
     int failed_ = 0;
 };

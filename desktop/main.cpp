@@ -1,17 +1,16 @@
 // The desktop program: runs the game in a window, or headless with a 1/60 s clock.
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Monkey.h"
 #include "Options.h"
 #include "Runner.h"
+#include "engine/platform/Platform.h"
+#include "frame/GameApp.h"
 
 int main(int argc, char** argv) {
+    engine::Platform::setGame(GameApp::entry());
     std::vector<std::string> args(argv + 1, argv + argc);
     Options opts;
     std::string error;
@@ -26,14 +25,12 @@ int main(int argc, char** argv) {
     if (opts.monkeyEvents > 0) return runMonkey(opts);
     std::vector<ScriptStep> script;
     if (!opts.scriptFile.empty()) {
-        std::ifstream in(opts.scriptFile);
-        if (!in) {
-            fprintf(stderr, "pemo: cannot read script %s\n", opts.scriptFile.c_str());
+        std::string text;
+        if (!readScriptFile(opts.scriptFile, text, error)) {
+            fprintf(stderr, "pemo: %s\n", error.c_str());
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!parseScript(ss.str(), script, error)) {
+        if (!parseScript(text, script, error, opts.seconds)) {
             fprintf(stderr, "pemo: %s: %s\n", opts.scriptFile.c_str(), error.c_str());
             return 2;
         }

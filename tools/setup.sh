@@ -8,9 +8,10 @@ PKGS=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libchipmunk-dev libstb-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-noto-cjk fonts-dejavu-core
-  libtinyxml2-dev zlib1g-dev
+  libtinyxml2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   xvfb xauth
+  clang libclang-rt-14-dev
   default-jdk-headless
 )
 missing=()

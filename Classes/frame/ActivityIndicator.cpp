@@ -19,9 +19,7 @@ ActivityIndicator* ActivityIndicator::create() {
     return nullptr;
 }
 
-ActivityIndicator::~ActivityIndicator() {
-    for (SpriteFrame* f : frames) f->release();
-}
+ActivityIndicator::~ActivityIndicator() = default;
 
 bool ActivityIndicator::init() {
     if (!Node::init()) return false;
@@ -32,8 +30,7 @@ bool ActivityIndicator::init() {
         snprintf(name, sizeof name, "activityindicator_%d.gif", i);
         SpriteFrame* f = cache->getSpriteFrameByName(name);
         if (!f) return false;
-        f->retain();
-        frames.push_back(f);
+        frames.emplace_back(f);
     }
     Sprite* s = Sprite::createWithSpriteFrame(frames.front());
     if (!s) return false;
@@ -60,7 +57,8 @@ void ActivityIndicator::startAnimating() {
     if (animating || !spinner) return;
     animating = true;
     spinner->setVisible(true);
-    spinner->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrames(frames, kFrameDelay))));
+    const std::vector<SpriteFrame*> cycle(frames.begin(), frames.end());
+    spinner->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrames(cycle, kFrameDelay))));
 }
 
 void ActivityIndicator::stopAnimating() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "engine/base/RefPtr.h"
+#include "engine/texture/SpriteFrame.h"
 #include "engine/node/Node.h"
 
 namespace engine {
@@ -34,7 +36,7 @@ protected:
 
 private:
     void updateVisibility();
-    std::vector<engine::SpriteFrame*> frames;  // retained
+    std::vector<engine::RefPtr<engine::SpriteFrame>> frames;
     engine::Sprite* spinner = nullptr;
     bool animating = false;
     bool hidesWhenStopped = true;

@@ -7,7 +7,7 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/lwf/LWF.h"
-#include "engine/storage/UserDefault.h"
+#include "frame/Settings.h"
 
 using namespace engine;
 
@@ -49,7 +49,7 @@ bool ActorSprite::containsTouchLocationInContent(Touch* touch) const {
     return Rect(0, 0, s.width, s.height).containsPoint(convertTouchToNodeSpace(touch));
 }
 
-int ActorSprite::languageIndex() { return UserDefault::getInstance()->getIntegerForKey("language") == 1 ? 1 : 0; }
+int ActorSprite::languageIndex() { return Settings::getInt(Settings::language) == 1 ? 1 : 0; }
 
 bool ActorSprite::initPicture(const char* path) {
     initWithFile(path ? path : "");  // a missing picture leaves an empty sprite
@@ -113,4 +113,9 @@ bool ActorSprite::beginTap(Touch* touch) {
     if (!containsTouchLocation(touch)) return false;
     moveCount = 0;
     return true;
+}
+
+void ActorSprite::updateDisplayedOpacity(uint8_t parentOpacity) {
+    engine::Sprite::updateDisplayedOpacity(parentOpacity);
+    if (movie) movie->updateDisplayedOpacity(parentOpacity);
 }

@@ -20,12 +20,14 @@
 // handlers; on leaving it stops its actions and callbacks and drops the listener.
 class ActorSprite : public engine::Sprite {
 public:
+    // The box of an LWF actor is invisible, not a pane: its movie fades with its parent.
+    void updateDisplayedOpacity(uint8_t parentOpacity) override;
     ~ActorSprite() override = default;
 
     void onEnter() override;
     void onExit() override;
     // Not scheduled by the skeleton; does nothing unless a class needs it.
-    void update(float dt) override {}
+    void update(float /*dt*/) override {}
 
     // Hit rectangle in the actor's anchor-relative coordinates: origin (-bw/2, -bh/2), size
     // bw x bh, with bw x bh the bounding box in the parent's coordinates (so it follows the
@@ -36,9 +38,9 @@ public:
     // The second form: the touch in plain node coordinates lies in (0, 0, content size).
     bool containsTouchLocationInContent(engine::Touch* touch) const;
 
-    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event) { return false; }
-    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event) {}
-    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event) {}
+    virtual bool onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) { return false; }
+    virtual void onTouchMoved(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
+    virtual void onTouchEnded(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
 
     // The listener registered on entering the stage, null off stage.
     engine::EventListenerTouchOneByOne* touchListener() const { return listener_; }
@@ -48,6 +50,10 @@ public:
 
     // LWF actors: plays `label` on the movie instance `instance`; nothing without a movie.
     void playLabel(const char* instance, const char* label);
+
+    // Registers on the movie a handler for "<label>_done" that plays `next` on `instance`;
+    // handlers add up, and the one registered last decides which label follows.
+    void onLabelDone(const char* label, const char* instance, const char* next);
 
     engine::Size visibleSize;                // copied on every entering of the stage
     engine::LWFNode* movie = nullptr;        // LWF actors: the movie, a child of the box
@@ -76,8 +82,6 @@ protected:
     bool initMovie(const char* path, int w, int h, int movieZ = 0);
     // An invisible w x h touch box without a movie; moveCount := 0.
     bool initBox(int w, int h);
-    // Registers on the movie a handler for "<label>_done" that plays `next` on `instance`.
-    void onLabelDone(const char* label, const char* instance, const char* next);
 
     // Stops the last voice, formats the file name (128 bytes at most), plays it once at
     // pitch 1.0, pan 0.0, gain 1.0 and keeps its id. Returns the id.

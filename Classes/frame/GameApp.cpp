@@ -4,20 +4,26 @@
 #include <ctime>
 
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/EngineContext.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
-#include "engine/storage/UserDefault.h"
 #include "frame/LocalDate.h"
 #include "frame/Random.h"
+#include "frame/Settings.h"
 #include "hubs/logo.h"
 
 using namespace engine;
 
 namespace {
 const char* const kTitle = "Pemo's Vorlin";
-bool g_hasSeed = false;
-long g_seed = 0;
+// The run's fixed seed (--seed, tests); it goes with the engine context.
+struct FixedSeed {
+    bool set = false;
+    long seed = 0;
+};
+
+FixedSeed& fixedSeed() { return EngineContext::current().state<FixedSeed>(); }
 }  // namespace
 
 GameApp::GameApp() = default;
@@ -25,19 +31,19 @@ GameApp::GameApp() = default;
 GameApp::~GameApp() = default;
 
 void GameApp::setSeed(long seed) {
-    g_hasSeed = true;
-    g_seed = seed;
+    fixedSeed().set = true;
+    fixedSeed().seed = seed;
     resetTwisterSequence();
 }
 
 void GameApp::clearSeed() {
-    g_hasSeed = false;
+    fixedSeed().set = false;
     resetTwisterSequence();
 }
 
-bool GameApp::hasSeed() { return g_hasSeed; }
+bool GameApp::hasSeed() { return fixedSeed().set; }
 
-long GameApp::seed() { return g_seed; }
+long GameApp::seed() { return fixedSeed().seed; }
 
 void GameApp::initGLContextAttrs() {
     const int attrs[6] = {8, 8, 8, 8, 24, 8};  // r, g, b, a, depth, stencil
@@ -56,33 +62,32 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setProjection(Director::Projection::_2D);
     view->setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
 
-    srand48(g_hasSeed ? g_seed : long(time(nullptr)));
+    srand48(fixedSeed().set ? fixedSeed().seed : long(time(nullptr)));
 
-    UserDefault* store = UserDefault::getInstance();
-    if (!store->getBoolForKey("isSetting")) {
-        store->setIntegerForKey("menuIdx", 1);
-        store->setIntegerForKey("materialIdx", 1);
-        store->setBoolForKey("isSetting", true);
-        store->flush();
+    if (!Settings::getBool(Settings::isSetting)) {
+        Settings::setInt(Settings::menuIdx, 1);
+        Settings::setInt(Settings::materialIdx, 1);
+        Settings::setBool(Settings::isSetting, true);
+        Settings::flush();
     }
 
     switch (getCurrentLanguage()) {
     case LanguageType::CHINESE:
-        store->setIntegerForKey("language", 2);
-        store->setBoolForKey("ChinaMarket", true);
-        store->setIntegerForKey("Chinalanguage", 0);
+        Settings::setInt(Settings::language, 2);
+        Settings::setBool(Settings::ChinaMarket, true);
+        Settings::setInt(Settings::Chinalanguage, 0);
         log("CHINESE");
         break;
     case LanguageType::KOREAN:
-        store->setIntegerForKey("language", 1);
-        store->setBoolForKey("ChinaMarket", false);
+        Settings::setInt(Settings::language, 1);
+        Settings::setBool(Settings::ChinaMarket, false);
         break;
     default:
-        store->setIntegerForKey("language", 0);
-        store->setBoolForKey("ChinaMarket", false);
+        Settings::setInt(Settings::language, 0);
+        Settings::setBool(Settings::ChinaMarket, false);
         break;
     }
-    store->flush();
+    Settings::flush();
 
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
@@ -90,8 +95,8 @@ bool GameApp::applicationDidFinishLaunching() {
     LocalDate date;
     log("------------- %d %d %d", date.year(), date.month(), date.mday());
     if (date.month() == 11 || date.month() == 12) {
-        store->setBoolForKey("xmas", true);
-        store->flush();
+        Settings::setBool(Settings::xmas, true);
+        Settings::flush();
     }
 
     director->runWithScene(logo::createScene());

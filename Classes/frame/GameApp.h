@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
 
 // The game's application: view set-up, first-run settings, language and the first scene.
 class GameApp : public engine::Application {
@@ -11,6 +12,10 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void initGLContextAttrs() override;
+
+    // What the program hands the platform at start-up: the native entry that creates the
+    // application, and the activity methods the game calls.
+    static engine::GameEntry entry();
 
     // A fixed seed for lrand48 and the twisters (--seed, tests); otherwise the clock seeds.
     static void setSeed(long seed);

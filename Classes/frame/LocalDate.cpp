@@ -2,11 +2,18 @@
 
 #include <cstdio>
 
+#include "engine/base/EngineContext.h"
+
 namespace {
-bool g_fixed = false;
-bool g_running = true;
-time_t g_fixedTime = 0;
-time_t g_setAt = 0;
+// A clock set for the run (tests, --date); it goes with the engine context.
+struct FixedClock {
+    bool fixed = false;
+    bool running = true;  // false: the clock stands still
+    time_t time = 0;
+    time_t setAt = 0;
+};
+
+FixedClock& fixedClock() { return engine::EngineContext::current().state<FixedClock>(); }
 }  // namespace
 
 LocalDate::LocalDate() {
@@ -15,17 +22,18 @@ LocalDate::LocalDate() {
 }
 
 void LocalDate::setFixedTime(time_t t, bool running) {
-    g_fixed = true;
-    g_running = running;
-    g_fixedTime = t;
-    g_setAt = ::time(nullptr);
+    fixedClock().fixed = true;
+    fixedClock().running = running;
+    fixedClock().time = t;
+    fixedClock().setAt = ::time(nullptr);
 }
 
-void LocalDate::clearFixedTime() { g_fixed = false; }
+void LocalDate::clearFixedTime() { fixedClock().fixed = false; }
 
 time_t LocalDate::now() {
     // a set clock keeps running from the time it was set to
-    if (g_fixed) return g_running ? g_fixedTime + (::time(nullptr) - g_setAt) : g_fixedTime;
+    const FixedClock& c = fixedClock();
+    if (c.fixed) return c.running ? c.time + (::time(nullptr) - c.setAt) : c.time;
     return ::time(nullptr);
 }
 

@@ -1,21 +1,30 @@
 #include "frame/Management.h"
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/log.h"
 #include "frame/popup_loading.h"
 
 using namespace engine;
 
-Management* Management::instance_ = nullptr;
+namespace {
+// The run's singleton: it goes with the engine context.
+struct ManagementSlot {
+    Management* instance = nullptr;
+    ~ManagementSlot() { Management::releaseManagement(); }
+};
+}  // namespace
 
 Management* Management::sharedManagement() {
-    if (!instance_) instance_ = new Management();
-    return instance_;
+    ManagementSlot& s = EngineContext::current().state<ManagementSlot>();
+    if (!s.instance) s.instance = new Management();
+    return s.instance;
 }
 
 void Management::releaseManagement() {
-    if (!instance_) return;
-    delete instance_;
-    instance_ = nullptr;
+    ManagementSlot* s = EngineContext::current().find<ManagementSlot>();
+    if (!s || !s->instance) return;
+    delete s->instance;
+    s->instance = nullptr;
 }
 
 Management::~Management() = default;
@@ -25,7 +34,7 @@ void Management::onEnter() { Node::onEnter(); }
 void Management::onExit() { Node::onExit(); }
 
 bool Management::lookupActivityMethod(JniMethodInfo& info, const char* method, const char* signature) {
-    return JniHelper::getStaticMethodInfo(info, "HostActivity", method, signature);
+    return JniHelper::getStaticMethodInfo(info, kActivityClass, method, signature);
 }
 
 void Management::callActivity(const char* method) {
@@ -105,7 +114,7 @@ void Management::openTarvo() {
     callActivity("opentarvo");
 }
 
-void Management::showLoadingPopup(std::string text) {
+void Management::showLoadingPopup(std::string) {
     log("Management::showLoadingPopup()");
     if (loadingPopup) return;
     // the popup clears this field itself when it leaves with its scene

@@ -10,6 +10,8 @@ class popup_loading;
 // run-time state scenes hand to each other. Never added to a scene.
 class Management : public engine::Node {
 public:
+    // The app's activity, whose static methods every call goes to.
+    static constexpr const char* kActivityClass = "HostActivity";
     static Management* sharedManagement();
     // Deletes the singleton; the next sharedManagement() starts from the initial values.
     static void releaseManagement();
@@ -58,5 +60,4 @@ private:
     static void callActivity(const char* method);
     static void callActivity(const char* method, int arg);
 
-    static Management* instance_;
 };

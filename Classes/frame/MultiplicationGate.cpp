@@ -6,15 +6,15 @@
 #include "engine/director/Director.h"
 #include "engine/node/Layer.h"
 #include "engine/node/Sprite.h"
-#include "engine/storage/UserDefault.h"
 #include "engine/ui/Label.h"
+#include "frame/Settings.h"
 
 using namespace engine;
 
 Sprite* MultiplicationGate::addPanel(Node* gate) {
     Size win = Director::getInstance()->getWinSize();
     gate->addChild(LayerColor::create(Color4B(0, 0, 0, 180), win.width, win.height), 1);
-    const int lang = UserDefault::getInstance()->getIntegerForKey("language");
+    const int lang = Settings::getInt(Settings::language);
     char picture[64];
     std::snprintf(picture, sizeof picture, "img/moreapps/parents_pop_bg_%d.png", lang == 1 || lang == 2 ? lang : 0);
     Sprite* panel = Sprite::create(picture);

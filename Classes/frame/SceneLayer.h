@@ -2,6 +2,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
@@ -113,6 +114,9 @@ public:
             touches->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
             touches->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
             touches->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
+            touches->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
+                onTouchesCancelled(t, e);
+            };
             dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
         }
         if (T::kKeys != SceneKeys::None) {
@@ -135,13 +139,13 @@ public:
         if (T::kPurgeTextures) engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
     }
 
-    void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* event) override {
+    void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* /*event*/) override {
         if (T::kKeys == SceneKeys::ToOwner && key == engine::EventKeyboard::KeyCode::KEY_BACK) leaveToOwner();
         else if (T::kKeys == SceneKeys::ClickOnly) playClick();
     }
 
     // The back button.
-    virtual void callbackClose(engine::Ref* sender) { leaveToOwner(); }
+    virtual void callbackClose(engine::Ref* /*sender*/) { leaveToOwner(); }
 
     // The visible size, taken in init.
     engine::Size size;
@@ -169,6 +173,12 @@ protected:
 
     // Replaces the running scene with the loader of the scene named name, without a transition.
     static void goTo(const char* name) { SceneTable::goTo(name); }
+
+    // Runs step on this layer after delay seconds (a delay, then a call, on the layer's actions).
+    void after(float delay, void (T::*step)()) {
+        runAction(engine::Sequence::create(engine::DelayTime::create(delay),
+                                           engine::CallFunc::create(static_cast<T*>(this), step)));
+    }
 
     // Click, then hand over to the owning scene through its loader.
     void leaveToOwner() {

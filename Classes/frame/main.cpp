@@ -1,13 +1,31 @@
 #include "engine/base/log.h"
 #include "engine/platform/Platform.h"
 #include "frame/GameApp.h"
+#include "frame/Management.h"
 
-namespace engine {
+namespace {
 
 // Native initialisation: the engine calls it before it asks for the GL context attributes.
 void nativeAppInit() {
-    androidLogPrint(ANDROID_LOG_DEBUG, "main", "nativeAppInit: creating the application");
-    if (!Application::getInstance()) new GameApp();  // registers itself; lives for the run
+    engine::androidLogPrint(engine::ANDROID_LOG_DEBUG, "main", "nativeAppInit: creating the application");
+    if (!engine::Application::getInstance()) new GameApp();  // registers itself; lives for the run
 }
 
-}  // namespace engine
+}  // namespace
+
+engine::GameEntry GameApp::entry() {
+    const char* const none = "()V";
+    const char* const integer = "(I)V";
+    const char* const text = "(Ljava/lang/String;)V";
+    engine::GameEntry e;
+    e.nativeAppInit = &nativeAppInit;
+    e.activityClass = Management::kActivityClass;
+    e.activityMethods = {
+        {"openfacebook", none},     {"openreview", none},     {"openrecompanyapp", none},
+        {"openhome", none},         {"openmoreApps", none},   {"trackView", none},
+        {"trackEvent", integer},    {"savegallery", text},    {"moreapps", integer},
+        {"crosspromotion", integer}, {"openShop", integer},   {"addPanelToView", none},
+        {"hidePanelToView", none},  {"addFlexiPointToView", none}, {"opentarvo", none},
+    };
+    return e;
+}

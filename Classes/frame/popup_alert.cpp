@@ -15,7 +15,6 @@ const Color4B kBrown(77, 54, 9, 255);
 popup_alert* popup_alert::create() { return make<popup_alert>(); }
 
 popup_alert::~popup_alert() {
-    safeRelease(okItem);
     log("popup_alert::~popup_alert()");
 }
 
@@ -26,7 +25,6 @@ bool popup_alert::init() {
     okItem = MenuItemImage::create("img/popup/btn_green_big.png", "img/popup/btn_green_big.png", this,
                                    &popup_alert::popup_alert_onClickOk);
     if (!okItem) return false;
-    okItem->retain();
     return initPopup(true);
 }
 
@@ -52,7 +50,7 @@ void popup_alert::show() {
         addButton(panel, okItem, Vec2(ps.width / 2, 60));
         popIn(panel, 0.3f);
     }
-    safeRelease(okItem);
+    okItem = nullptr;
     PopupLayer::show();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/RefPtr.h"
 #include <string>
 
 #include "frame/PopupLayer.h"
@@ -30,6 +31,6 @@ private:
     std::string message;
     bool hasMessage = false;
     engine::Label* messageLabel = nullptr;
-    engine::MenuItemImage* okItem = nullptr;  // retained until shown
+    engine::RefPtr<engine::MenuItemImage> okItem;  // retained until shown
     engine::Sprite* panel = nullptr;
 };

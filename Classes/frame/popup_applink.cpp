@@ -5,15 +5,14 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
 #include "engine/node/Sprite.h"
-#include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
+#include "frame/Settings.h"
 
 using namespace engine;
 
 popup_applink* popup_applink::create() { return make<popup_applink>(); }
 
 popup_applink::~popup_applink() {
-    safeRelease(closeItem);
     log("popup_applink::~popup_applink()");
 }
 
@@ -22,7 +21,6 @@ bool popup_applink::init() {
     closeItem = MenuItemImage::create("img/popup/parents02_pop_bt01.png", "img/popup/parents02_pop_bt01.png", this,
                                       &popup_applink::popup_datepicker_onClickCancel);
     if (!closeItem) return false;
-    closeItem->retain();
     return initPopup(true);
 }
 
@@ -34,7 +32,7 @@ void popup_applink::show() {
         Size ps = panel->getContentSize();
         char card[64];
         snprintf(card, sizeof card, "img/popup/parents02_pop_img0%d_%d.png", index,
-                 UserDefault::getInstance()->getIntegerForKey("language"));
+                 Settings::getInt(Settings::language));
         if (Sprite* picture = Sprite::create(card)) {
             picture->setPosition(ps.width / 2, ps.height / 2);
             panel->addChild(picture);
@@ -42,7 +40,7 @@ void popup_applink::show() {
         addButton(panel, closeItem, Vec2(ps.width - 70, ps.height - 57));
         popIn(panel, 0.2f);
     }
-    safeRelease(closeItem);
+    closeItem = nullptr;
     PopupLayer::show();
 }
 

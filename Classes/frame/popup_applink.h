@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/RefPtr.h"
 #include "frame/PopupLayer.h"
 
 namespace engine {
@@ -24,6 +25,6 @@ protected:
 
 private:
     int index = 0;
-    engine::MenuItemImage* closeItem = nullptr;  // retained until shown
+    engine::RefPtr<engine::MenuItemImage> closeItem;  // retained until shown
     engine::Sprite* panel = nullptr;
 };

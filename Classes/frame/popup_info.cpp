@@ -13,7 +13,6 @@ using namespace engine;
 popup_info* popup_info::create() { return make<popup_info>(); }
 
 popup_info::~popup_info() {
-    safeRelease(closeItem);
     log("popup_info::~popup_info()");
 }
 
@@ -24,7 +23,6 @@ bool popup_info::init() {
     closeItem = MenuItemImage::create("img/btn/bt_popup_end.png", "img/btn/bt_popup_end.png", this,
                                       &popup_info::popup_info_onClickOk);
     if (!closeItem) return false;
-    closeItem->retain();
     return initPopup(true);
 }
 
@@ -46,7 +44,7 @@ void popup_info::show() {
         }
         popIn(panel, 0.3f);
     }
-    safeRelease(closeItem);
+    closeItem = nullptr;
     if (pauseFlag == 1) runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create(this, &popup_info::pausegame)));
     PopupLayer::show();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/RefPtr.h"
 #include <string>
 
 #include "frame/PopupLayer.h"
@@ -32,7 +33,7 @@ protected:
 
 private:
     int index = 0;
-    engine::MenuItemImage* closeItem = nullptr;  // retained until shown
+    engine::RefPtr<engine::MenuItemImage> closeItem;  // retained until shown
     engine::Sprite* panel = nullptr;
     engine::LWFNode* movie = nullptr;
 };

@@ -2,16 +2,14 @@
 
 #include "engine/base/log.h"
 #include "engine/node/Sprite.h"
-#include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
+#include "frame/Settings.h"
 
 using namespace engine;
 
 popup_message* popup_message::create() { return make<popup_message>(); }
 
 popup_message::~popup_message() {
-    safeRelease(okItem);
-    safeRelease(noItem);
     log("popup_message::~popup_message()");
 }
 
@@ -19,7 +17,7 @@ bool popup_message::init() {
     index = 0;
     hasMessage = false;
     message.clear();
-    int lang = UserDefault::getInstance()->getIntegerForKey("language");
+    int lang = Settings::getInt(Settings::language);
     char okN[64], okS[64], noN[64], noS[64];
     if (lang == 2) {
         snprintf(okN, sizeof okN, "img/popup/popup_bt_ok01_2.png");
@@ -39,8 +37,6 @@ bool popup_message::init() {
         okItem = noItem = nullptr;
         return false;
     }
-    okItem->retain();
-    noItem->retain();
     return initPopup(true);
 }
 
@@ -62,8 +58,8 @@ void popup_message::show() {
         addButton(panel, noItem, Vec2(ps.width / 2 + 150, 80));
         popIn(panel, 0.3f);
     }
-    safeRelease(okItem);
-    safeRelease(noItem);
+    okItem = nullptr;
+    noItem = nullptr;
     PopupLayer::show();
 }
 

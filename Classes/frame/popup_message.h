@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/RefPtr.h"
 #include <string>
 
 #include "frame/PopupLayer.h"
@@ -36,7 +37,7 @@ private:
     std::string message;
     bool hasMessage = false;
     engine::Label* messageLabel = nullptr;
-    engine::MenuItemImage* okItem = nullptr;  // retained until shown
-    engine::MenuItemImage* noItem = nullptr;
+    engine::RefPtr<engine::MenuItemImage> okItem;  // retained until shown
+    engine::RefPtr<engine::MenuItemImage> noItem;
     engine::Sprite* panel = nullptr;
 };

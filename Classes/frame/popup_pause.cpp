@@ -5,8 +5,8 @@
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
 #include "engine/node/Sprite.h"
-#include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
+#include "frame/Settings.h"
 
 using namespace engine;
 
@@ -20,9 +20,6 @@ const char* const kTitle = "img/popup/popup_pause_title_%d.png";  // by the raw 
 popup_pause* popup_pause::create() { return make<popup_pause>(); }
 
 popup_pause::~popup_pause() {
-    safeRelease(playItem);
-    safeRelease(preItem);
-    safeRelease(nextItem);
     log("popup_pause::~popup_pause()");
 }
 
@@ -36,9 +33,6 @@ bool popup_pause::init() {
         playItem = preItem = nextItem = nullptr;
         return false;
     }
-    playItem->retain();
-    preItem->retain();
-    nextItem->retain();
     return initPopup(true);
 }
 
@@ -47,7 +41,7 @@ void popup_pause::show() {
     Size win = Director::getInstance()->getWinSize();
     addVeil(Color4B(255, 255, 255, 100));
     char name[64];
-    snprintf(name, sizeof name, kTitle, UserDefault::getInstance()->getIntegerForKey("language"));
+    snprintf(name, sizeof name, kTitle, Settings::getInt(Settings::language));
     title = Sprite::create(name);
     if (title) {
         title->setPosition(win.width / 2, win.height / 2 + 120);
@@ -56,9 +50,9 @@ void popup_pause::show() {
     addButton(this, playItem, Vec2(win.width / 2, win.height / 2 - 40));
     addButton(this, preItem, Vec2(win.width / 2 - 200, win.height / 2 - 40));
     addButton(this, nextItem, Vec2(win.width / 2 + 200, win.height / 2 - 40));
-    safeRelease(playItem);
-    safeRelease(preItem);
-    safeRelease(nextItem);
+    playItem = nullptr;
+    preItem = nullptr;
+    nextItem = nullptr;
     PopupLayer::show();
 }
 

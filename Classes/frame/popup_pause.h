@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/RefPtr.h"
 #include <string>
 
 #include "frame/PopupLayer.h"
@@ -34,8 +35,8 @@ private:
     int index = 0;
     popup_pause_Delegate* delegate = nullptr;
     std::string message;
-    engine::MenuItemImage* playItem = nullptr;  // retained until shown
-    engine::MenuItemImage* preItem = nullptr;
-    engine::MenuItemImage* nextItem = nullptr;
+    engine::RefPtr<engine::MenuItemImage> playItem;  // retained until shown
+    engine::RefPtr<engine::MenuItemImage> preItem;
+    engine::RefPtr<engine::MenuItemImage> nextItem;
     engine::Sprite* title = nullptr;
 };

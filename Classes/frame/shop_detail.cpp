@@ -5,10 +5,10 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
-#include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "frame/Management.h"
 #include "frame/MenuButton.h"
+#include "frame/Settings.h"
 
 using namespace engine;
 
@@ -30,7 +30,7 @@ void shop_detail::show() {
     Size win = Director::getInstance()->getWinSize();
     float W = win.width, H = win.height;
     addVeil(Color4B(0, 0, 0, 100));
-    panel = Sprite::create(UserDefault::getInstance()->getBoolForKey("ChinaMarket") ? "img/shop/shop_bg_02.png"
+    panel = Sprite::create(Settings::getBool(Settings::ChinaMarket) ? "img/shop/shop_bg_02.png"
                                                                                      : "img/shop/shop_bg_00.png");
     panel->setPosition(W / 2, H + 768);
     addChild(panel, kPanelZ);

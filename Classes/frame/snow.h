@@ -8,7 +8,7 @@ public:
     static snow* gameWithName(const char* path, int w, int h);
     bool createWithName(const char* path, int w, int h);
     void update(float dt) override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
+    bool onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) override { return true; }
 
     static constexpr float kStep = 2;
     static constexpr float kBottom = -100;

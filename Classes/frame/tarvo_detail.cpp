@@ -3,10 +3,10 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
-#include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "frame/Management.h"
 #include "frame/MenuButton.h"
+#include "frame/Settings.h"
 
 using namespace engine;
 
@@ -21,7 +21,7 @@ void tarvo_detail::show() {
     Size win = Director::getInstance()->getWinSize();
     float W = win.width, H = win.height;
     addVeil(Color4B(0, 0, 0, 100));
-    panel = Sprite::create(UserDefault::getInstance()->getIntegerForKey("language") == 1
+    panel = Sprite::create(Settings::getInt(Settings::language) == 1
                                ? "img/moreapps/1500x768_1.png"
                                : "img/moreapps/1500x768_0.png");
     panel->setPosition(W / 2, H + 768);

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "engine/storage/UserDefault.h"
+#include "frame/Settings.h"
+
 
 using namespace engine;
 
@@ -15,7 +16,7 @@ bool building_firetruck::onTouchBegan(Touch* touch, Event*) {
     if (containsTouchLocation(touch)) {
         const int n = int(lrand48() % kVoices) + 1;
         // the raw setting: the sirens come in all three languages
-        playVoice("snd/building/run_%d_%d.mp3", n, UserDefault::getInstance()->getIntegerForKey("language"));
+        playVoice("snd/building/run_%d_%d.mp3", n, Settings::getInt(Settings::language));
     }
     return false;
 }

@@ -8,8 +8,8 @@
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/lwf/LWF.h"
-#include "engine/storage/UserDefault.h"
 #include "frame/Random.h"
+#include "frame/Settings.h"
 #include "frame/snow.h"
 #include "hubs/building_boy.h"
 #include "hubs/building_car.h"
@@ -56,7 +56,7 @@ void building_main::createBG() {
     runAction(Sequence::create(DelayTime::create(kFirstTruck), CallFunc::create(this, &building_main::CreateTruck)));
 
     addPicture("img/building/vorlin_building_bg01.png", Vec2(w / 2, h / 2), 0);
-    if (UserDefault::getInstance()->getBoolForKey("xmas")) {
+    if (Settings::getBool(Settings::xmas)) {
         addPicture("img/xmas/vorlin_building01.png", Vec2(w / 2, h / 2), 3);
         addPicture("img/xmas/vorlin_building02.png", Vec2(w / 2, h / 2), 2);
         addPicture("img/xmas/vorlin_building03.png", Vec2(w / 2, h / 2), 2);
@@ -86,7 +86,6 @@ void building_main::createBG() {
     animation->setDelayPerUnit(0.1f);
     animation->setRestoreOriginalFrame(false);
     doorAnimation = Animate::create(animation);
-    doorAnimation->retain();
 
     door = Sprite::create("img/building/vorlin_building_door01.png");
     door->setPosition(w / 2 + 337, h / 2 - 67);
@@ -128,8 +127,9 @@ bool building_main::setup() {
     return true;
 }
 
+building_main::~building_main() = default;
+
 void building_main::releaseRetained() {
-    if (doorAnimation) doorAnimation->release();
     doorAnimation = nullptr;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 #include "frame/SceneLayer.h"
 
 class building_boy;
@@ -19,7 +21,7 @@ class Animate;
 class building_main : public SceneLayer<building_main> {
 public:
     // a layer that never took the stage never ran its exit step
-    ~building_main() override { releaseRetained(); }
+    ~building_main() override;
     static constexpr const char* kName = "building_main";
     static constexpr const char* kOwner = "index_page";
     static constexpr bool kMultiTouch = true;
@@ -59,8 +61,8 @@ public:
     void CloseDoor();
 
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
-    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override {}
-    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override {}
+    void onTouchesMoved(const std::vector<engine::Touch*>& /*touches*/, engine::Event* /*event*/) override {}
+    void onTouchesEnded(const std::vector<engine::Touch*>& /*touches*/, engine::Event* /*event*/) override {}
     void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* event) override;
 
     void callbackMade1(engine::Ref* sender);
@@ -75,7 +77,7 @@ public:
     // Not owned: the scene graph owns every node.
     building_boy* boy = nullptr;
     building_cart* cart = nullptr;
-    engine::Animate* doorAnimation = nullptr;  // retained from createBG until onExit
+    engine::RefPtr<engine::Animate> doorAnimation;  // held from createBG until onExit
     engine::Sprite* door = nullptr;
     building_made* maid = nullptr;
     index_char* waiter = nullptr;

@@ -8,25 +8,18 @@
 
 using namespace engine;
 
-bool counter_board::createWithName(const char* path, int w, int h) {
+bool counter_board::createWithName(const char*, int w, int h) {
     initBox(w, h);  // the path is not used
     surface = RenderTexture::create(w, h);
     if (!surface) return true;  // a board of no size has nothing to draw on
-    surface->retain();
     surface->setPosition(w / 2.0f, h / 2.0f);
     addChild(surface, 100);
     return true;
 }
 
-counter_board::~counter_board() {
-    clearDots();
-    if (surface) surface->release();
-}
+counter_board::~counter_board() = default;
 
-void counter_board::clearDots() {
-    for (Sprite* dot : dots) dot->release();
-    dots.clear();
-}
+void counter_board::clearDots() { dots.clear(); }
 
 void counter_board::onTouchMoved(Touch* touch, Event*) {
     if (!surface) return;
@@ -40,8 +33,7 @@ void counter_board::onTouchMoved(Touch* touch, Event*) {
             Sprite* dot = Sprite::create(kDot);
             dot->setColor(Color3B(255, 255, 255));
             dot->setOpacity(255);
-            dot->retain();
-            dots.push_back(dot);
+            dots.emplace_back(dot);
         }
         const Size& box = getContentSize();
         const Vec2& at = getPosition();

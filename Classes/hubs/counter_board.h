@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "engine/base/RefPtr.h"
+#include "engine/renderer/RenderTexture.h"
 #include "frame/ActorSprite.h"
 
 namespace engine {
@@ -17,15 +19,15 @@ public:
     bool createWithName(const char* path, int w, int h);
     ~counter_board() override;
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
+    bool onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) override { return true; }
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
 
     static constexpr const char* kDot = "img/counter/fire.png";
     static constexpr float kMinMove = 0.1f;  // a move this long or shorter draws nothing
     static constexpr float kDotScale = 0.2f;
 
-    engine::RenderTexture* surface = nullptr;  // held from creation
-    std::vector<engine::Sprite*> dots;         // each held: the dots of the last move that drew
+    engine::RefPtr<engine::RenderTexture> surface;  // held from creation
+    std::vector<engine::RefPtr<engine::Sprite>> dots;  // the dots of the last move that drew
 
 private:
     friend class ActorSprite;

@@ -8,7 +8,7 @@ public:
     bool createWithName(const char* path, int w, int h);
     ~counter_cash() override = default;
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
+    bool onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) override { return true; }
 
 private:
     friend class ActorSprite;

@@ -9,11 +9,11 @@
 #include "engine/director/Director.h"
 #include "engine/node/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/storage/UserDefault.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
 #include "frame/Management.h"
 #include "frame/MenuButton.h"
+#include "frame/Settings.h"
 #include "hubs/locks.h"
 
 using namespace engine;
@@ -22,7 +22,7 @@ namespace {
 
 const char* const kClick = "snd/sfx/pop_small.mp3";
 
-int language() { return UserDefault::getInstance()->getIntegerForKey("language"); }
+int language() { return Settings::getInt(Settings::language); }
 
 }  // namespace
 
@@ -38,10 +38,10 @@ bool history_main::init() {
 }
 
 int history_main::storedHistory() {
-    return std::clamp(UserDefault::getInstance()->getIntegerForKey("history"), 0, kPages);
+    return std::min(Settings::getInt(Settings::history), kPages);
 }
 
-int history_main::storedMoney() { return std::max(0, UserDefault::getInstance()->getIntegerForKey("money")); }
+int history_main::storedMoney() { return Settings::getInt(Settings::money); }
 
 Vec2 history_main::pagePosition() const {
     const Size& b = book->getContentSize();
@@ -142,6 +142,7 @@ void history_main::buildCover() {
 
     coinBar = Sprite::create("img/album/vorlin_his_bg02.png");
     coinBar->setPosition(720, -50);
+    coinBar->setCascadeOpacityEnabled(true);  // the digits fade with the cover
     cover->addChild(coinBar, 10);
 
     const Size bar = coinBar->getContentSize();
@@ -204,10 +205,9 @@ bool history_main::onTouchBegan(Touch* touch, Event*) {
     // leaving the hub before the page opens cannot lose the page.
     money -= kPrices[myIdx];
     myIdx += 1;
-    UserDefault* ud = UserDefault::getInstance();
-    ud->setIntegerForKey("money", money);
-    ud->setIntegerForKey("history", myIdx);
-    ud->flush();
+    Settings::setInt(Settings::money, money);
+    Settings::setInt(Settings::history, myIdx);
+    Settings::flush();
     char text[16];
     std::snprintf(text, sizeof text, "%d", money);
     coinCounter->setString(text);

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "engine/actions/Action.h"
-#include "engine/storage/UserDefault.h"
 #include "frame/MenuButton.h"
 #include "frame/PromotionPick.h"
+#include "frame/Settings.h"
 #include "frame/popup_message.h"
 #include "hubs/index_char.h"
 #include "hubs/parents.h"
@@ -31,7 +31,7 @@ void index_page::afterMusic() { isParentsOpen = false; }
 int index_page::languageIndex() const { return language == 1 ? 1 : 0; }
 
 void index_page::createBG() {
-    language = UserDefault::getInstance()->getIntegerForKey("language");
+    language = Settings::getInt(Settings::language);
     const float W = size.width;
 
     waiter = index_char::gameWithName("lwf/index_cha/index_cha.lwf", 200, 200);

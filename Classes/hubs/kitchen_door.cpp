@@ -19,7 +19,7 @@ void kitchen_door::onTouchMoved(Touch*, Event*) { countMove(); }
 void kitchen_door::onTouchEnded(Touch*, Event*) {
     if (!isTap()) return;
     kitchen_main* kitchen = kitchen_main::sharedkitchen_main();
-    Animate* opening = kitchen ? kitchen->doorAnimation : nullptr;
+    Animate* opening = kitchen ? kitchen->doorAnimation.get() : nullptr;
     isOpen = !isOpen;
     stopAllActions();
     if (opening) runAction(isOpen ? static_cast<Action*>(opening) : opening->reverse());

@@ -82,9 +82,7 @@ void kitchen_main::createBG() {
 
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/kitchen/kitchen_door.plist");
     ovenAnimation = frameAnimation("vorlin_kitchen_oven_0%d.png", 6);
-    ovenAnimation->retain();
     doorAnimation = frameAnimation("vorlin_kitchen_door_0%d.png", 3);
-    doorAnimation->retain();
 
     oven = kitchen_oven::gameWithName("img/kitchen/vorlin_kitchen_oven_01.png");
     oven->setPosition(366, 205);
@@ -123,9 +121,9 @@ bool kitchen_main::setup() {
     return true;
 }
 
+kitchen_main::~kitchen_main() = default;
+
 void kitchen_main::releaseRetained() {
-    if (ovenAnimation) ovenAnimation->release();
-    if (doorAnimation) doorAnimation->release();
     ovenAnimation = nullptr;
     doorAnimation = nullptr;
 }

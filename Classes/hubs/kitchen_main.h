@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 #include "engine/ui/ScrollView.h"
 #include "frame/SceneLayer.h"
 
@@ -19,7 +21,7 @@ class Layer;
 class kitchen_main : public SceneLayer<kitchen_main>, public engine::ScrollViewDelegate {
 public:
     // a layer that never took the stage never ran its exit step
-    ~kitchen_main() override { releaseRetained(); }
+    ~kitchen_main() override;
     static constexpr const char* kName = "kitchen_main";
     static constexpr const char* kOwner = "index_page";
     static constexpr bool kHideKidoz = true;
@@ -40,8 +42,8 @@ public:
     void callbackMiniGame5(engine::Ref* sender);
     void callbackMiniGame6(engine::Ref* sender);
 
-    void scrollViewDidScroll(engine::ScrollView* view) override {}
-    void scrollViewDidZoom(engine::ScrollView* view) override {}
+    void scrollViewDidScroll(engine::ScrollView* /*view*/) override {}
+    void scrollViewDidZoom(engine::ScrollView* /*view*/) override {}
 
     // Not owned: nodes of the scene graph.
     kitchen_chef* chef = nullptr;
@@ -51,8 +53,8 @@ public:
     kitchen_oven* oven = nullptr;
     kitchen_door* door = nullptr;
     // Held from createBG until the scene leaves the stage.
-    engine::Animate* ovenAnimation = nullptr;
-    engine::Animate* doorAnimation = nullptr;
+    engine::RefPtr<engine::Animate> ovenAnimation;
+    engine::RefPtr<engine::Animate> doorAnimation;
 
 protected:
     void createBG() override;

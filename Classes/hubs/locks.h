@@ -9,7 +9,7 @@ public:
     bool createWithName(const char* path, int w, int h);
     ~locks() override = default;
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
+    bool onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) override { return true; }
 
     static constexpr const char* kInstance = "his_lock";
 

@@ -6,24 +6,19 @@
 #include "engine/actions/Action.h"
 #include "engine/director/Director.h"
 #include "engine/lwf/LWFNode.h"
-#include "engine/storage/UserDefault.h"
 #include "frame/LoadingScene.h"
 #include "frame/Management.h"
+#include "frame/Settings.h"
 
 void logo::beforeMusic() {
     Management::sharedManagement()->sendAnalysisEventAndroidStart();
 
-    engine::UserDefault* store = engine::UserDefault::getInstance();
-    if (!store->getBoolForKey("firstSetting")) {
+    if (!Settings::getBool(Settings::firstSetting)) {
         engine::log("firstsetting");
-        char key[32];
-        for (int d = 1; d <= 7; ++d) {
-            snprintf(key, sizeof key, "mission_%d.mp3", d);
-            store->setIntegerForKey(key, 0);
-        }
+        for (const SettingKey& mission : Settings::mission) Settings::setInt(mission, 0);
         Management::sharedManagement()->sendAnalysisEvent(100);
-        store->setBoolForKey("firstSetting", true);
-        store->flush();
+        Settings::setBool(Settings::firstSetting, true);
+        Settings::flush();
     }
 }
 

@@ -7,11 +7,11 @@
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
 #include "engine/node/Sprite.h"
-#include "engine/storage/UserDefault.h"
 #include "engine/texture/TextureCache.h"
 #include "engine/ui/Menu.h"
 #include "frame/Management.h"
 #include "frame/MenuButton.h"
+#include "frame/Settings.h"
 #include "hubs/index_page.h"
 
 using namespace engine;
@@ -72,17 +72,18 @@ void parents::createScroll() {
     scroll->setClippingToBounds(true);
     scroll->setContainer(content);
     scroll->setDirection(ScrollView::Direction::VERTICAL);
+    // the menu's door and video buttons still answer under the page
+    scroll->setSwallowTouches(false);
     addChild(scroll, 1);
 
-    UserDefault* store = UserDefault::getInstance();
-    const bool china = store->getBoolForKey("ChinaMarket");
+    const bool china = Settings::getBool(Settings::ChinaMarket);
     char page1[64], page2[64];
     if (china) {
-        int n = store->getIntegerForKey("Chinalanguage");
+        int n = Settings::getInt(Settings::Chinalanguage);
         snprintf(page1, sizeof page1, "img/parents/kelm_parents1_%d_c.png", n);
         snprintf(page2, sizeof page2, "img/parents/kelm_parents2_%d_c.png", n);
     } else {
-        int n = store->getIntegerForKey("language");
+        int n = Settings::getInt(Settings::language);
         snprintf(page1, sizeof page1, "img/parents/kelm_parents1_%d.png", n);
         snprintf(page2, sizeof page2, "img/parents/kelm_parents2_%d.png", n);
     }

@@ -6,8 +6,8 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
-#include "engine/storage/UserDefault.h"
 #include "frame/Management.h"
+#include "frame/Settings.h"
 #include "hubs/index_page.h"
 
 using namespace engine;
@@ -35,7 +35,7 @@ void popup_guesture::show() {
     addChild(LayerColor::create(Color4B(255, 255, 255, 100), win.width, win.height));
     direction = int(lrand48() % 2) + 1;
 
-    int lang = UserDefault::getInstance()->getIntegerForKey("language");
+    int lang = Settings::getInt(Settings::language);
     char picture[64];
     snprintf(picture, sizeof picture, "img/moreapps/parents_pop_bg_%d.png", lang == 1 || lang == 2 ? lang : 0);
     panel = Sprite::create(picture);

@@ -18,9 +18,9 @@ public:
     virtual void startWithTarget(Node* target) { target_ = target; }
     virtual void stop() { target_ = nullptr; }
     virtual bool isDone() const { return true; }
-    virtual void step(float dt) {}
+    virtual void step(float /*dt*/) {}
     // t from 0 to 1
-    virtual void update(float t) {}
+    virtual void update(float /*t*/) {}
     // A new action doing the opposite, or nullptr when there is none.
     virtual Action* reverse() const { return nullptr; }
     Node* getTarget() const { return target_; }
@@ -45,7 +45,7 @@ class ActionInstant : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override { FiniteTimeAction::startWithTarget(target); done_ = false; }
     bool isDone() const override { return done_; }
-    void step(float dt) override { update(1); done_ = true; }
+    void step(float /*dt*/) override { update(1); done_ = true; }
 
 private:
     bool done_ = false;

@@ -78,6 +78,38 @@ void RecordingAudioBackend::setEffectsVolume(float v) {
     calls.push_back(makeCall("effects-volume", std::string(), 0, v));
 }
 
+unsigned RecordingAudioBackend::openStream() {
+    const unsigned id = nextStreamId_++;
+    if (nextStreamId_ == 0) nextStreamId_ = 1;
+    calls.push_back(makeCall("stream-open", std::string(), id));
+    streamId = id;
+    streamPaused = false;
+    streamFrames = 0;
+    return id;
+}
+
+void RecordingAudioBackend::queueStream(unsigned id, const int16_t* /*samples*/, size_t frames) {
+    if (id == streamId && id) streamFrames += frames;
+}
+
+void RecordingAudioBackend::pauseStream(unsigned id, bool paused) {
+    if (id != streamId || !id) return;
+    calls.push_back(makeCall(paused ? "stream-pause" : "stream-resume", std::string(), id));
+    streamPaused = paused;
+}
+
+void RecordingAudioBackend::closeStream(unsigned id) {
+    if (id != streamId || !id) return;
+    calls.push_back(makeCall("stream-close", std::string(), id));
+    streamId = 0;
+    streamPaused = false;
+}
+
+void RecordingAudioBackend::suspendStreams(bool suspended) {
+    calls.push_back(makeCall(suspended ? "streams-suspend" : "streams-wake"));
+    streamsSuspended = suspended;
+}
+
 std::vector<std::string> RecordingAudioBackend::effectsPlayed() const {
     std::vector<std::string> out;
     for (const AudioCall& c : calls)

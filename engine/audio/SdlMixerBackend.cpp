@@ -6,12 +6,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <deque>
+#include <mutex>
 
+#include "engine/audio/SoundFormat.h"
 #include "engine/base/log.h"
 
 namespace engine {
 
 std::function<std::string(const std::string&)> SdlMixerBackend::resolver;
+
+// What the mixer's thread reads: samples waiting, and how many frames it has taken.
+struct SdlMixerBackend::Stream {
+    std::mutex lock;
+    std::deque<int16_t> samples;
+    unsigned id = 0;
+    bool paused = false;
+    bool suspended = false;
+    uint64_t framesPlayed = 0;
+    int rate = 44100;
+    int channels = 2;
+};
 
 namespace {
 
@@ -20,6 +36,9 @@ bool g_deviceOpen = false;
 bool g_weInitAudio = false;
 
 constexpr int kMinChannels = 8;
+// An effect is converted whole (10 minutes: about 100 MB at the mixer's format); music streams.
+const SoundLimits kEffectLimits{8000, 192000, 8, 600};
+const SoundLimits kMusicLimits{8000, 192000, 8, 3 * 3600};
 
 int toMixVolume(float v) {
     v = std::min(1.0f, std::max(0.0f, v));
@@ -78,12 +97,32 @@ bool readable(const std::string& file) { return !file.empty() && ::access(file.c
 
 }  // namespace
 
-SdlMixerBackend::SdlMixerBackend() {
+// Adds the stream's waiting samples into the mixed buffer (signed 16-bit, saturating).
+void SdlMixerBackend::mixStream(void* udata, unsigned char* buffer, int len) {
+    auto* st = static_cast<SdlMixerBackend::Stream*>(udata);
+    std::lock_guard<std::mutex> hold(st->lock);
+    if (st->id == 0 || st->paused || st->suspended || st->samples.empty()) return;
+    auto* out = reinterpret_cast<int16_t*>(buffer);
+    const size_t room = size_t(len) / sizeof(int16_t);
+    const size_t ch = size_t(st->channels);
+    const size_t n = std::min(room, st->samples.size()) / ch * ch;
+    for (size_t i = 0; i < n; ++i) {
+        const int v = int(out[i]) + int(st->samples.front());
+        st->samples.pop_front();
+        out[i] = int16_t(std::clamp(v, -32768, 32767));
+    }
+    st->framesPlayed += n / ch;
+}
+
+SdlMixerBackend::SdlMixerBackend() : stream_(std::make_unique<Stream>()) {
     if (g_users++ == 0) openDevice();
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
-    if (g_deviceOpen) Mix_HaltChannel(-1);
+    if (g_deviceOpen) {
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_HaltChannel(-1);
+    }
     releaseMusic();
     for (auto& kv : chunks_)
         if (kv.second) Mix_FreeChunk(kv.second);
@@ -115,6 +154,11 @@ void SdlMixerBackend::playMusic(const std::string& path, bool loop) {
         return;
     }
     if (!g_deviceOpen) return;
+    std::string why;
+    if (!checkSoundFile(file, kMusicLimits, why)) {
+        if (refusedMusic_.insert(path).second) log("audio: music %s refused: %s", path.c_str(), why.c_str());
+        return;
+    }
     // the type comes from the file's content, not its name (a ".mp3" may hold WAV data)
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
@@ -153,8 +197,13 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path) {
     if (!readable(file)) {
         logMissingOnce(path);
     } else if (g_deviceOpen) {
-        chunk = Mix_LoadWAV(file.c_str());
-        if (!chunk) log("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
+        std::string why;
+        if (!checkSoundFile(file, kEffectLimits, why)) {
+            log("audio: sound %s refused: %s", path.c_str(), why.c_str());
+        } else {
+            chunk = Mix_LoadWAV(file.c_str());
+            if (!chunk) log("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
+        }
     }
     // Failures are cached too, so a missing sound costs one look-up per run.
     chunks_[path] = chunk;
@@ -245,6 +294,73 @@ void SdlMixerBackend::stopEffect(unsigned id) {
 void SdlMixerBackend::stopAllEffects() {
     if (g_deviceOpen) Mix_HaltChannel(-1);
     for (Slot& s : slots_) s = Slot();
+}
+
+int SdlMixerBackend::streamRate() const {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    return g_deviceOpen && Mix_QuerySpec(&rate, &format, &channels) ? rate : 44100;
+}
+
+int SdlMixerBackend::streamChannels() const {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    return g_deviceOpen && Mix_QuerySpec(&rate, &format, &channels) ? channels : 2;
+}
+
+unsigned SdlMixerBackend::openStream() {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!g_deviceOpen || !Mix_QuerySpec(&rate, &format, &channels)) return 0;
+    if (format != AUDIO_S16SYS || channels < 1 || rate <= 0) {
+        log("audio: the device's format takes no sound stream");
+        return 0;
+    }
+    const unsigned id = takeId();
+    {
+        std::lock_guard<std::mutex> hold(stream_->lock);
+        stream_->samples.clear();
+        stream_->id = id;
+        stream_->paused = false;
+        stream_->framesPlayed = 0;
+        stream_->rate = rate;
+        stream_->channels = channels;
+    }
+    Mix_SetPostMix(mixStream, stream_.get());
+    return id;
+}
+
+void SdlMixerBackend::queueStream(unsigned id, const int16_t* samples, size_t frames) {
+    std::lock_guard<std::mutex> hold(stream_->lock);
+    if (id == 0 || id != stream_->id) return;
+    stream_->samples.insert(stream_->samples.end(), samples, samples + frames * size_t(stream_->channels));
+}
+
+double SdlMixerBackend::streamPlayed(unsigned id) const {
+    std::lock_guard<std::mutex> hold(stream_->lock);
+    if (id == 0 || id != stream_->id) return -1;
+    return double(stream_->framesPlayed) / stream_->rate;
+}
+
+void SdlMixerBackend::pauseStream(unsigned id, bool paused) {
+    std::lock_guard<std::mutex> hold(stream_->lock);
+    if (id != 0 && id == stream_->id) stream_->paused = paused;
+}
+
+void SdlMixerBackend::closeStream(unsigned id) {
+    {
+        std::lock_guard<std::mutex> hold(stream_->lock);
+        if (id == 0 || id != stream_->id) return;
+        stream_->id = 0;
+        stream_->samples.clear();
+        stream_->samples.shrink_to_fit();
+    }
+    if (g_deviceOpen) Mix_SetPostMix(nullptr, nullptr);
+}
+
+void SdlMixerBackend::suspendStreams(bool suspended) {
+    std::lock_guard<std::mutex> hold(stream_->lock);
+    stream_->suspended = suspended;
 }
 
 void SdlMixerBackend::setEffectsVolume(float v) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,10 @@ namespace engine {
 // back to SDL's "dummy" driver, and when that fails too it runs silently (ids are
 // still handed out). Use one instance at a time: it owns the mixer's channels.
 // Pitch other than 1.0 is accepted and ignored (SDL_mixer has no resampling per channel).
+// A sound whose format is out of range (engine/audio/SoundFormat.h) is refused with one log
+// line and plays as silence.
+// A sound stream is mixed in after the channels and the music (the mixer's post-mix
+// step), so stopping every effect leaves it alone; its clock counts what the device took.
 class SdlMixerBackend : public AudioBackend {
 public:
     SdlMixerBackend();
@@ -39,6 +45,14 @@ public:
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void setEffectsVolume(float v) override;
+    int streamRate() const override;
+    int streamChannels() const override;
+    unsigned openStream() override;
+    void queueStream(unsigned id, const int16_t* samples, size_t frames) override;
+    double streamPlayed(unsigned id) const override;
+    void pauseStream(unsigned id, bool paused) override;
+    void closeStream(unsigned id) override;
+    void suspendStreams(bool suspended) override;
 
     // The sound of this id is still playing (false once it finished or was stopped).
     bool isEffectPlaying(unsigned id) const;
@@ -56,7 +70,12 @@ private:
     int channelOf(unsigned id) const;
     void releaseMusic();
 
+    struct Stream;  // shared with the mixer's thread
+    static void mixStream(void* stream, unsigned char* buffer, int len);
+    std::unique_ptr<Stream> stream_;
+
     std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: the file could not be loaded
+    std::set<std::string> refusedMusic_;        // logged once each
     std::vector<Slot> slots_;                   // by channel
     Mix_Music* music_ = nullptr;
     float musicVolume_ = 1.0f;

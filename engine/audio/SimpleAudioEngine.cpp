@@ -1,26 +1,28 @@
 #include "engine/audio/SimpleAudioEngine.h"
 
+#include "engine/base/EngineContext.h"
+
 namespace engine {
 
 namespace {
 
-std::unique_ptr<AudioBackend>& backendSlot() {
-    static std::unique_ptr<AudioBackend> slot;
-    return slot;
-}
+struct AudioState {
+    std::unique_ptr<AudioBackend> backend;
+    SimpleAudioEngine::Observer observer;
+    SimpleAudioEngine engine;
+};
 
-SimpleAudioEngine::Observer g_observer = nullptr;
+AudioState& audio() { return EngineContext::current().state<AudioState>(); }
+
+std::unique_ptr<AudioBackend>& backendSlot() { return audio().backend; }
 
 void notify(const char* kind, const std::string& detail) {
-    if (g_observer) g_observer(kind, detail);
+    if (audio().observer) audio().observer(kind, detail);
 }
 
 }  // namespace
 
-SimpleAudioEngine* SimpleAudioEngine::getInstance() {
-    static SimpleAudioEngine instance;
-    return &instance;
-}
+SimpleAudioEngine* SimpleAudioEngine::getInstance() { return &audio().engine; }
 
 void SimpleAudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<RecordingAudioBackend>();
@@ -32,7 +34,7 @@ AudioBackend* SimpleAudioEngine::backend() {
     return backendSlot().get();
 }
 
-void SimpleAudioEngine::setObserver(Observer obs) { g_observer = obs; }
+void SimpleAudioEngine::setObserver(Observer obs) { audio().observer = std::move(obs); }
 
 void SimpleAudioEngine::playBackgroundMusic(const char* path, bool loop) {
     if (!path) return;
@@ -80,5 +82,41 @@ void SimpleAudioEngine::unloadEffect(const char* path) {
 }
 
 void SimpleAudioEngine::setEffectsVolume(float volume) { backend()->setEffectsVolume(volume); }
+
+unsigned SimpleAudioEngine::openSoundStream(const std::string& name) {
+    const unsigned id = backend()->openStream();
+    if (id) notify("videosound", "play " + name);
+    return id;
+}
+
+void SimpleAudioEngine::queueSoundStream(unsigned id, const int16_t* samples, size_t frames) {
+    if (id && samples && frames) backend()->queueStream(id, samples, frames);
+}
+
+double SimpleAudioEngine::soundStreamPlayed(unsigned id) { return id ? backend()->streamPlayed(id) : -1; }
+
+void SimpleAudioEngine::pauseSoundStream(unsigned id) {
+    if (!id) return;
+    backend()->pauseStream(id, true);
+    notify("videosound", "pause");
+}
+
+void SimpleAudioEngine::resumeSoundStream(unsigned id) {
+    if (!id) return;
+    backend()->pauseStream(id, false);
+    notify("videosound", "resume");
+}
+
+void SimpleAudioEngine::closeSoundStream(unsigned id) {
+    if (!id) return;
+    backend()->closeStream(id);
+    notify("videosound", "stop");
+}
+
+void SimpleAudioEngine::suspendSoundStreams(bool suspended) { backend()->suspendStreams(suspended); }
+
+int SimpleAudioEngine::soundStreamRate() { return backend()->streamRate(); }
+
+int SimpleAudioEngine::soundStreamChannels() { return backend()->streamChannels(); }
 
 }  // namespace engine

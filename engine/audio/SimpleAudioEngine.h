@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,13 +24,31 @@ public:
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float v) = 0;
+
+    // A sound stream the engine feeds itself (a video's sound track): interleaved signed
+    // 16-bit samples of streamChannels() channels at streamRate() Hz, mixed over the music
+    // and the effects. One stream at a time: opening one closes the one before. Calls with
+    // an id that is not the open stream's do nothing.
+    virtual int streamRate() const { return 44100; }
+    virtual int streamChannels() const { return 2; }
+    // Returns the new stream's id, never 0; 0 when no stream can play.
+    virtual unsigned openStream() = 0;
+    virtual void queueStream(unsigned id, const int16_t* samples, size_t frames) = 0;
+    // Seconds of the stream heard so far, or -1 when the backend keeps no clock (nothing is
+    // heard: the caller keeps time itself).
+    virtual double streamPlayed(unsigned id) const = 0;
+    virtual void pauseStream(unsigned id, bool paused) = 0;
+    virtual void closeStream(unsigned id) = 0;
+    // While suspended (the app in the background) the stream is held wherever it is.
+    virtual void suspendStreams(bool suspended) = 0;
 };
 
 // One recorded call of the audio player.
 struct AudioCall {
     std::string op;    // "music-play", "music-stop", "music-pause", "music-resume", "music-volume",
                        // "effect-play", "effect-stop", "effect-stop-all", "effect-preload",
-                       // "effect-unload", "effects-volume"
+                       // "effect-unload", "effects-volume", "stream-open", "stream-pause",
+                       // "stream-resume", "stream-close", "streams-suspend", "streams-wake"
     std::string path;  // music or effect path where there is one
     unsigned id = 0;   // effect id (play, stop)
     float value = 0;   // volume / pitch
@@ -52,6 +72,12 @@ public:
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void setEffectsVolume(float v) override;
+    unsigned openStream() override;
+    void queueStream(unsigned id, const int16_t* samples, size_t frames) override;
+    double streamPlayed(unsigned /*id*/) const override { return -1; }
+    void pauseStream(unsigned id, bool paused) override;
+    void closeStream(unsigned id) override;
+    void suspendStreams(bool suspended) override;
 
     std::vector<AudioCall> calls;
     std::string musicPath;
@@ -59,9 +85,15 @@ public:
     float musicVolume = 1.0f;
     // Paths of every effect played, in order.
     std::vector<std::string> effectsPlayed() const;
+    // The open stream (0 for none), whether it is paused, and the sample frames queued on it.
+    unsigned streamId = 0;
+    bool streamPaused = false;
+    bool streamsSuspended = false;
+    size_t streamFrames = 0;
 
 private:
     unsigned nextId_ = 1;
+    unsigned nextStreamId_ = 1;
 };
 
 // The simple audio player the game calls.
@@ -86,8 +118,19 @@ public:
     void unloadEffect(const char* path);
     void setEffectsVolume(float volume);
 
-    // Trace observer: kind is "sound" (effect played, path) or "music" (detail "play PATH",
-    // "pause", "resume", "stop").
+    // A video's sound track (see AudioBackend's streams); name goes to the trace.
+    unsigned openSoundStream(const std::string& name);
+    void queueSoundStream(unsigned id, const int16_t* samples, size_t frames);
+    double soundStreamPlayed(unsigned id);
+    void pauseSoundStream(unsigned id);
+    void resumeSoundStream(unsigned id);
+    void closeSoundStream(unsigned id);
+    void suspendSoundStreams(bool suspended);
+    int soundStreamRate();
+    int soundStreamChannels();
+
+    // Trace observer: kind is "sound" (effect played, path), "music" (detail "play PATH",
+    // "pause", "resume", "stop") or "videosound" (the same words for a video's sound track).
     using Observer = void (*)(const char* kind, const std::string& detail);
     static void setObserver(Observer obs);
 };

@@ -1,6 +1,7 @@
 #include "engine/base/ContentManifest.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/log.h"
-#include "engine/texture/TextureCache.h"
 
 namespace engine {
 
@@ -18,6 +18,8 @@ namespace {
 constexpr size_t kMaxExpansion = 100000;
 constexpr float kParticleTextureSize = 64;
 constexpr int kSheetPadding = 2;
+// Largest picture side the pack makes (and a texture holds everywhere).
+constexpr float kMaxSide = 4096;
 
 struct Conversion {
     std::string conversion;  // "%02d", "%s"
@@ -34,8 +36,9 @@ bool toNumber(const std::string& s, float& out) {
 bool toInt(const std::string& s, long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtol(s.c_str(), &end, 10);
-    return end && *end == '\0';
+    return errno == 0 && end && *end == '\0';
 }
 
 std::vector<std::string> splitWords(const std::string& line) {
@@ -91,8 +94,8 @@ bool kindFromWord(const std::string& w, ContentManifest::Kind& k) {
 bool readSize(const std::vector<std::string>& w, size_t at, Size& out, std::string& error) {
     float width = 0, height = 0;
     if (at + 1 >= w.size() || !toNumber(w[at], width) || !toNumber(w[at + 1], height) || width <= 0 ||
-        height <= 0) {
-        error = "expected a size W H (two numbers > 0)";
+        height <= 0 || width > kMaxSide || height > kMaxSide) {
+        error = "expected a size W H (two numbers > 0, at most " + std::to_string(int(kMaxSide)) + ")";
         return false;
     }
     out = Size(width, height);
@@ -175,8 +178,12 @@ bool ContentManifest::expand(const std::string& pattern, std::vector<std::string
             size_t dots = item.find("..");
             bool ok = dots == std::string::npos ? toInt(item, a) && (b = a, true)
                                                 : toInt(item.substr(0, dots), a) && toInt(item.substr(dots + 2), b);
-            if (!ok || a > b || b - a >= long(kMaxExpansion)) return fail("bad range \"" + item + "\"");
-            for (long v = a; v <= b; ++v) {
+            // b - a is taken unsigned: it cannot overflow once a <= b
+            if (!ok || a > b || (unsigned long)b - (unsigned long)a >= kMaxExpansion ||
+                values.size() + ((unsigned long)b - (unsigned long)a) >= kMaxExpansion)
+                return fail("bad range \"" + item + "\"");
+            for (unsigned long n = 0, count = (unsigned long)b - (unsigned long)a; n <= count; ++n) {
+                const long v = long((unsigned long)a + n);
                 char buf[64];
                 std::snprintf(buf, sizeof buf, (conv.conversion.substr(0, conv.conversion.size() - 1) + "ld").c_str(), v);
                 values.push_back(buf);
@@ -308,6 +315,10 @@ bool ContentManifest::parseLine(const std::vector<std::string>& w, int line, std
                 for (const auto& n : names) proto.frames.push_back({n, Rect(0, 0, s.width, s.height)});
             }
             proto.size = packFrames(proto.frames);
+            if (proto.size.width > kMaxSide || proto.size.height > kMaxSide) {
+                error = "the frames do not fit a picture of " + std::to_string(int(kMaxSide)) + " a side";
+                return false;
+            }
             break;
         case Kind::Particle: {
             static const char* styles[] = {"stars", "sparkles", "coins", "burst", "smoke"};
@@ -448,23 +459,9 @@ bool ContentManifest::containsPattern(const std::string& printfPattern) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return std::regex_match(e.path, rx); });
 }
 
-void ContentManifest::setSizeHint(std::shared_ptr<const ContentManifest> manifest) {
-    if (!manifest) {
-        TextureCache::getInstance()->setSizeHint(nullptr);
-        return;
-    }
-    TextureCache::getInstance()->setSizeHint(
-        [manifest](const std::string& path, Size& out) { return manifest->pictureSize(path, out); });
-}
-
-bool ContentManifest::installSizeHint(const std::string& path) {
-    auto manifest = std::make_shared<ContentManifest>();
-    if (!manifest->load(path)) {
-        setSizeHint(nullptr);
-        return false;
-    }
-    setSizeHint(manifest);
-    return true;
+ContentManifest::SizeLookup ContentManifest::sizeLookup(std::shared_ptr<const ContentManifest> manifest) {
+    if (!manifest) return nullptr;
+    return [manifest](const std::string& path, Size& out) { return manifest->pictureSize(path, out); };
 }
 
 }  // namespace engine

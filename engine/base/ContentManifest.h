@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,11 +63,10 @@ public:
     // False with a message when the groups do not fit the conversions.
     static bool expand(const std::string& pattern, std::vector<std::string>& out, std::string* error = nullptr);
 
-    // Makes the manifest the texture cache's size hint for missing pictures (nullptr: none).
-    static void setSizeHint(std::shared_ptr<const ContentManifest> manifest);
-    // Loads `path` (a content path) and makes it the size hint; false (and no hint) when it
-    // cannot be read.
-    static bool installSizeHint(const std::string& path = "manifest.txt");
+    // The sizes of the manifest's pictures as a lookup that keeps it alive (a texture cache's
+    // size hint for missing pictures); an empty function for nullptr.
+    using SizeLookup = std::function<bool(const std::string& path, Size& out)>;
+    static SizeLookup sizeLookup(std::shared_ptr<const ContentManifest> manifest);
 
 private:
     bool parseLine(const std::vector<std::string>& words, int line, std::string& error);

@@ -5,12 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/EngineContext.h"
+
 namespace engine {
 
-FileUtils* FileUtils::getInstance() {
-    static FileUtils instance;
-    return &instance;
-}
+FileUtils* FileUtils::getInstance() { return &EngineContext::current().state<FileUtils>(); }
 
 void FileUtils::setContentRoot(const std::string& dir) { root_ = dir.empty() ? "." : dir; }
 

@@ -4,12 +4,15 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/NumberRange.h"
 
 namespace engine {
 
@@ -89,9 +92,16 @@ double PlistValue::asDouble() const {
     }
 }
 
-float PlistValue::asFloat() const { return float(asDouble()); }
+float PlistValue::asFloat() const {
+    const double d = asDouble();
+    if (std::fabs(d) > double(FLT_MAX) && std::isfinite(d)) return d > 0 ? HUGE_VALF : -HUGE_VALF;
+    return float(d);
+}
 
-int PlistValue::asInt() const { return int(asDouble()); }
+int PlistValue::asInt() const {
+    const double d = asDouble();
+    return std::isnan(d) ? 0 : clampToInt(d, INT_MIN, INT_MAX);
+}
 
 bool PlistValue::asBool() const {
     if (type == Type::Bool) return boolean;
@@ -102,7 +112,7 @@ bool PlistValue::asBool() const {
 std::string PlistValue::asString() const {
     switch (type) {
         case Type::String: return str;
-        case Type::Integer: return std::to_string((long long)number);
+        case Type::Integer: return std::to_string(clampToInt<long long>(number, LLONG_MIN, LLONG_MAX));
         case Type::Real: {
             char buf[64];
             std::snprintf(buf, sizeof(buf), "%.17g", number);

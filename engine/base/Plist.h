@@ -19,7 +19,8 @@ struct PlistValue {
     bool boolean = false;       // Bool
     std::vector<uint8_t> data;  // Data, base64-decoded
 
-    // Numbers as they are, numeric strings parsed, booleans 1/0, else 0.
+    // Numbers as they are, numeric strings parsed, booleans 1/0, else 0. asInt clamps into
+    // the int range (NaN gives 0).
     float asFloat() const;
     double asDouble() const;
     int asInt() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/base/EngineContext.h"
+
 namespace engine {
 
 Ref::~Ref() = default;
@@ -22,10 +24,7 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-AutoreleasePool* AutoreleasePool::getInstance() {
-    static AutoreleasePool pool;
-    return &pool;
-}
+AutoreleasePool* AutoreleasePool::getInstance() { return &EngineContext::current().state<AutoreleasePool>(); }
 
 void AutoreleasePool::addObject(Ref* obj) { objects_.push_back(obj); }
 

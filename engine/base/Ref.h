@@ -24,6 +24,9 @@ private:
 class AutoreleasePool {
 public:
     static AutoreleasePool* getInstance();
+    ~AutoreleasePool() {
+        while (!objects_.empty()) clear();
+    }
     void addObject(Ref* obj);
     // Releases everything added so far (objects added while clearing wait for the next clear).
     void clear();

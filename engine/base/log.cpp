@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/EngineContext.h"
+
 namespace engine {
 
 namespace {
@@ -15,25 +17,24 @@ std::mutex& sinkMutex() {
     return m;
 }
 
-LogSink& logSink() {
-    static LogSink sink;
-    return sink;
-}
+struct LogState {
+    LogSink sink;
+    AndroidLogSink android;
+    std::set<std::string> missing;  // content already reported missing
+};
 
-AndroidLogSink& androidSink() {
-    static AndroidLogSink sink;
-    return sink;
-}
+LogState& logState() { return EngineContext::current().state<LogState>(); }
+
+LogSink& logSink() { return logState().sink; }
+
+AndroidLogSink& androidSink() { return logState().android; }
 
 std::mutex& missingMutex() {
     static std::mutex m;
     return m;
 }
 
-std::set<std::string>& missingPaths() {
-    static std::set<std::string> paths;
-    return paths;
-}
+std::set<std::string>& missingPaths() { return logState().missing; }
 
 std::string formatV(const char* fmt, va_list ap) {
     if (!fmt) return std::string();

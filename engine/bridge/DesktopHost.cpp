@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/bridge/JniHelper.h"
@@ -7,7 +8,6 @@ namespace engine {
 
 namespace {
 
-const char* const kActivityClass = "HostActivity";
 const char* const kNoArg = "()V";
 const char* const kIntArg = "(I)V";
 const char* const kStringArg = "(Ljava/lang/String;)V";
@@ -19,21 +19,13 @@ bool holds(const std::vector<std::unique_ptr<T>>& v, const void* p) {
 
 }  // namespace
 
-DesktopHost::DesktopHost() {
-    static const char* const known[][2] = {
-        {"openfacebook", kNoArg},    {"openreview", kNoArg},      {"openrecompanyapp", kNoArg},
-        {"openhome", kNoArg},        {"openmoreApps", kNoArg},    {"trackView", kNoArg},
-        {"trackEvent", kIntArg},     {"savegallery", kStringArg}, {"moreapps", kIntArg},
-        {"crosspromotion", kIntArg}, {"openShop", kIntArg},       {"addPanelToView", kNoArg},
-        {"hidePanelToView", kNoArg}, {"addFlexiPointToView", kNoArg}, {"opentarvo", kNoArg},
-    };
-    for (const auto& m : known) methods_.push_back({m[0], m[1]});
-}
+DesktopHost::DesktopHost(std::string activityClass, std::vector<ActivityMethod> methods)
+    : activityClass_(std::move(activityClass)), methods_(std::move(methods)) {}
 
 bool DesktopHost::getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
                                       const char* signature) {
     if (!className || !methodName || !signature) return false;
-    if (std::string(className) != kActivityClass) return false;
+    if (activityClass_.empty() || activityClass_ != className) return false;
     auto it = std::find_if(methods_.begin(), methods_.end(), [&](const Method& m) {
         return m.name == methodName && m.signature == signature;
     });

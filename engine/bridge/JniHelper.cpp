@@ -1,13 +1,16 @@
 #include "engine/bridge/JniHelper.h"
 
+#include "engine/base/EngineContext.h"
+
 namespace engine {
 
 namespace {
 
-std::shared_ptr<JavaBridgeBackend>& backendSlot() {
-    static std::shared_ptr<JavaBridgeBackend> slot;
-    return slot;
-}
+struct BridgeState {
+    std::shared_ptr<JavaBridgeBackend> backend;
+};
+
+std::shared_ptr<JavaBridgeBackend>& backendSlot() { return EngineContext::current().state<BridgeState>().backend; }
 
 }  // namespace
 

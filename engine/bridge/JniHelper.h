@@ -38,6 +38,12 @@ public:
                                      const char* signature) = 0;
 };
 
+// A static method of the activity, as a lookup names it ("trackEvent", "(I)V").
+struct ActivityMethod {
+    std::string name;
+    std::string signature;
+};
+
 // One recorded activity call.
 struct BridgeCall {
     std::string method;
@@ -50,7 +56,9 @@ struct BridgeCall {
 // It never hands a path or link to a shell. It checks that every local ref is released.
 class DesktopHost : public JavaBridgeBackend, public JavaEnv {
 public:
-    DesktopHost();  // knows every HostActivity method the game uses
+    DesktopHost() = default;  // knows no class and no method
+    // Knows the static methods `methods` of the class `activityClass`.
+    DesktopHost(std::string activityClass, std::vector<ActivityMethod> methods);
     bool getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
                              const char* signature) override;
     void CallStaticVoidMethod(JClass cls, JMethod method) override;
@@ -67,11 +75,12 @@ public:
     Observer observer;
 
 private:
-    struct Method { std::string name, signature; };
+    using Method = ActivityMethod;
     // The method behind an id handed out by a lookup, when the call's form fits its signature.
     const Method* callable(JClass cls, JMethod method, const char* signature, const char* form);
     void record(const Method& m, bool hasArg, const std::string& arg);
 
+    std::string activityClass_;
     std::vector<Method> methods_;
     std::vector<std::unique_ptr<std::string>> strings_;
     std::set<void*> liveRefs_;
@@ -84,7 +93,7 @@ class JniHelper {
 public:
     static void setBackend(std::shared_ptr<JavaBridgeBackend> backend);
     static JavaBridgeBackend* backend();
-    // className "HostActivity"; false when the method is missing or there is no backend.
+    // False when the method is missing or there is no backend.
     static bool getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* methodName,
                                     const char* signature);
 };

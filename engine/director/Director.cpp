@@ -1,6 +1,7 @@
 #include "engine/director/Director.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/base/EngineContext.h"
 #include "engine/base/Ref.h"
 #include "engine/director/GLView.h"
 #include "engine/director/Transition.h"
@@ -15,15 +16,29 @@
 namespace engine {
 
 namespace {
-Director* g_director = nullptr;
-}
+// The context's director; destroyed with the context, before the caches and the pool it
+// drains (they are made first, so they go after it).
+struct DirectorSlot {
+    Director* director = nullptr;
+    ~DirectorSlot() { Director::destroy(director); }
+};
+}  // namespace
 
 Director* Director::getInstance() {
-    if (!g_director) g_director = new Director();
-    return g_director;
+    EngineContext& ctx = EngineContext::current();
+    if (DirectorSlot* s = ctx.find<DirectorSlot>(); s && s->director) return s->director;
+    AutoreleasePool::getInstance();
+    TextureCache::getInstance();
+    SpriteFrameCache::getInstance();
+    DirectorSlot& slot = ctx.state<DirectorSlot>();
+    if (!slot.director) slot.director = new Director();
+    return slot.director;
 }
 
-Director* Director::getInstanceIfExists() { return g_director; }
+Director* Director::getInstanceIfExists() {
+    DirectorSlot* s = EngineContext::current().find<DirectorSlot>();
+    return s ? s->director : nullptr;
+}
 
 Director::Director()
     : scheduler_(new Scheduler()), actionManager_(new ActionManager()), dispatcher_(new EventDispatcher()) {}
@@ -35,8 +50,14 @@ Director::~Director() {
 }
 
 void Director::reset() {
-    if (!g_director) return;
-    Director* d = g_director;
+    DirectorSlot* s = EngineContext::current().find<DirectorSlot>();
+    if (!s || !s->director) return;
+    destroy(s->director);  // still the director while its scenes leave the stage
+    s->director = nullptr;
+}
+
+void Director::destroy(Director* d) {
+    if (!d) return;
     AutoreleasePool::getInstance()->clear();
     d->dropPendingScene();
     if (d->running_) {
@@ -54,7 +75,6 @@ void Director::reset() {
     if (d->view_) { d->view_->release(); d->view_ = nullptr; }
     d->actionManager_->removeAllActions();
     AutoreleasePool::getInstance()->clear();
-    g_director = nullptr;
     delete d;
 }
 

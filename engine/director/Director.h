@@ -21,6 +21,8 @@ public:
     static Director* getInstanceIfExists();
     // Drops every scene and object of the engine (tests start afresh).
     static void reset();
+    // Takes d's scenes off the stage, empties the caches and deletes d (the context's tear-down).
+    static void destroy(Director* d);
 
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return view_; }

@@ -1,53 +1,114 @@
 #include "engine/image/Image.h"
 
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <climits>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "engine/image/jpeg_decode.h"
 
 namespace engine {
 
 namespace {
 
-bool adopt(Image& img, unsigned char* pixels, int w, int h) {
-    if (!pixels) return false;
+// A picture file larger than this is not read (an 8192 x 8192 PNG is far smaller).
+constexpr size_t kMaxFileBytes = size_t(256) << 20;
+
+bool isPng(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
+bool isJpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
+
+bool decodePng(const uint8_t* data, size_t size, Image& img) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size)) return false;
+    if (png.width == 0 || png.height == 0 || png.width > unsigned(Image::kMaxSide) ||
+        png.height > unsigned(Image::kMaxSide)) {
+        png_image_free(&png);
+        return false;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return false;
+    }
+    img.width = int(png.width);
+    img.height = int(png.height);
+    img.rgba = std::move(rgba);
+    return true;
+}
+
+bool decodeJpeg(const uint8_t* data, size_t size, Image& img) {
+    unsigned char* px = nullptr;
+    int w = 0, h = 0;
+    if (!pemo_decode_jpeg(data, size, Image::kMaxSide, &px, &w, &h)) return false;
     img.width = w;
     img.height = h;
-    img.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-    stbi_image_free(pixels);
+    img.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
+    std::free(px);
     return true;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= kMaxFileBytes;
+    if (ok) out.resize(size_t(st.st_size));
+    size_t done = 0;
+    while (ok && done < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += size_t(n);
+    }
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace
 
 bool Image::loadFile(const std::string& path) {
     if (path.empty()) return false;
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    return adopt(*this, px, w, h);
+    std::vector<uint8_t> bytes;
+    return readFile(path, bytes) && loadMemory(bytes.data(), bytes.size());
 }
 
 bool Image::loadMemory(const uint8_t* data, size_t size) {
-    if (!data || size == 0 || size > size_t(INT_MAX)) return false;
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load_from_memory(data, int(size), &w, &h, &n, 4);
-    return adopt(*this, px, w, h);
+    if (!data || size == 0) return false;
+    Image img;
+    const bool ok = isPng(data, size) ? decodePng(data, size, img) : isJpeg(data, size) && decodeJpeg(data, size, img);
+    if (ok) *this = std::move(img);
+    return ok;
 }
 
 bool Image::savePNG(const std::string& path) const {
     if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) return false;
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(width);
+    png.height = png_uint_32(height);
+    png.format = PNG_FORMAT_RGBA;
     // Encoded first, then written with every write checked: a full disk is a failure.
-    std::vector<uint8_t> png;
-    auto append = [](void* ctx, void* data, int size) {
-        auto* out = static_cast<std::vector<uint8_t>*>(ctx);
-        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-    };
-    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) || png.empty()) return false;
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> bytes;
+    bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr) && size > 0;
+    if (ok) {
+        bytes.resize(size);
+        ok = png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
+    }
+    png_image_free(&png);
+    if (!ok) return false;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    const bool written = std::fwrite(bytes.data(), 1, size, f) == size;
     return std::fclose(f) == 0 && written;
 }
 

@@ -11,9 +11,16 @@ struct Image {
     int height = 0;
     std::vector<uint8_t> rgba;
 
-    bool loadFile(const std::string& path);  // PNG, JPEG (stb_image)
+    // Widest and tallest picture decoded; a larger one is refused from its header.
+    static constexpr int kMaxSide = 8192;
+
+    // PNG (libpng) or JPEG (libjpeg); false, leaving the image as it was, when the data is
+    // neither, is damaged, or is larger than kMaxSide a side.
+    bool loadFile(const std::string& path);
     bool loadMemory(const uint8_t* data, size_t size);
     bool savePNG(const std::string& path) const;
+    // Baseline JPEG; alpha is dropped. quality 1 (worst) to 100.
+    bool saveJPEG(const std::string& path, int quality = 90) const;
     void premultiply();
 };
 

@@ -1,12 +1,14 @@
 #include "engine/lwf/Description.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/NumberRange.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -17,6 +19,7 @@ namespace {
 // Movies are created again and again (snowflakes): report each bad line only once.
 void logOnce(const std::string& source, int lineNo, const std::string& line, const char* why) {
     static std::set<std::string> seen;
+    if (seen.size() >= 4096) seen.clear();  // a flood of damaged files cannot grow it without end
     std::string key = source + '\n' + std::to_string(lineNo) + '\n' + line;
     if (!seen.insert(key).second) return;
     log("lwf: %s:%d: %s, line skipped: %s", source.c_str(), lineNo, why, line.c_str());
@@ -70,11 +73,13 @@ Description Description::parse(const std::string& text, const std::string& sourc
         const std::string& key = w[0];
         double a = 0, b = 0;
         if (key == "lwf") {
-            if (w.size() != 2 || !toNumber(w[1], a) || a != std::floor(a)) {
+            int version = 0;
+            if (w.size() != 2 || !toNumber(w[1], a) || a != std::floor(a) ||
+                !toIntInRange(a, INT_MIN, INT_MAX, version)) {
                 logOnce(source, lineNo, raw, "bad version");
                 continue;
             }
-            d.version = int(a);
+            d.version = version;
             if (d.version != 1) logOnce(source, lineNo, raw, "unknown version, read as version 1");
         } else if (key == "size") {
             if (w.size() != 3 || !toNumber(w[1], a) || !toNumber(w[2], b) || a <= 0 || b <= 0) {

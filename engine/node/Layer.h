@@ -11,16 +11,16 @@ public:
     static Layer* create();
     bool init() override;
     // Default handlers for the game's listeners.
-    virtual bool onTouchBegan(Touch* touch, Event* event) { return false; }
-    virtual void onTouchMoved(Touch* touch, Event* event) {}
-    virtual void onTouchEnded(Touch* touch, Event* event) {}
-    virtual void onTouchCancelled(Touch* touch, Event* event) {}
-    virtual void onTouchesBegan(const std::vector<Touch*>& touches, Event* event) {}
-    virtual void onTouchesMoved(const std::vector<Touch*>& touches, Event* event) {}
-    virtual void onTouchesEnded(const std::vector<Touch*>& touches, Event* event) {}
-    virtual void onTouchesCancelled(const std::vector<Touch*>& touches, Event* event) {}
-    virtual void onKeyPressed(EventKeyboard::KeyCode key, Event* event) {}
-    virtual void onKeyReleased(EventKeyboard::KeyCode key, Event* event) {}
+    virtual bool onTouchBegan(Touch* /*touch*/, Event* /*event*/) { return false; }
+    virtual void onTouchMoved(Touch* /*touch*/, Event* /*event*/) {}
+    virtual void onTouchEnded(Touch* /*touch*/, Event* /*event*/) {}
+    virtual void onTouchCancelled(Touch* /*touch*/, Event* /*event*/) {}
+    virtual void onTouchesBegan(const std::vector<Touch*>& /*touches*/, Event* /*event*/) {}
+    virtual void onTouchesMoved(const std::vector<Touch*>& /*touches*/, Event* /*event*/) {}
+    virtual void onTouchesEnded(const std::vector<Touch*>& /*touches*/, Event* /*event*/) {}
+    virtual void onTouchesCancelled(const std::vector<Touch*>& /*touches*/, Event* /*event*/) {}
+    virtual void onKeyPressed(EventKeyboard::KeyCode /*key*/, Event* /*event*/) {}
+    virtual void onKeyReleased(EventKeyboard::KeyCode /*key*/, Event* /*event*/) {}
 
 protected:
     Layer();

@@ -212,18 +212,20 @@ void Node::updateDisplayedColor(const Color3B& p) {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
-    // parent = T(position) * R * S * T(-anchorInPoints)
+    // parent = T(position) * R * S * T(-anchorInPoints). A node placed by its corner has
+    // its anchor at position + anchorInPoints: it still scales and rotates about the anchor.
     float rad = -rotation_ * kPi / 180.0f;  // clockwise degrees
     float cs = std::cos(rad), sn = std::sin(rad);
     if (rotation_ == 0) { cs = 1; sn = 0; }
-    Vec2 ap = ignoreAnchor_ ? Vec2() : getAnchorPointInPoints();
+    const Vec2 ap = getAnchorPointInPoints();
+    const Vec2 at = ignoreAnchor_ ? position_ + ap : position_;
     AffineTransform t;
     t.a = cs * scaleX_;
     t.b = sn * scaleX_;
     t.c = -sn * scaleY_;
     t.d = cs * scaleY_;
-    t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
-    t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+    t.tx = at.x - (t.a * ap.x + t.c * ap.y);
+    t.ty = at.y - (t.b * ap.x + t.d * ap.y);
     return t;
 }
 
@@ -369,7 +371,7 @@ void Node::resume() {
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
     if (globalZ_ != 0 && !renderer->isDrawingDeferred()) {
-        renderer->deferVisit(this, parentTransform);
+        renderer->deferVisit(globalZ_, [this, renderer, parentTransform]() { visit(renderer, parentTransform); });
         return;
     }
     AffineTransform t = getNodeToParentTransform().concat(parentTransform);

@@ -77,7 +77,7 @@ public:
     virtual void setContentSize(const Size& s) { contentSize_ = s; }
     virtual const Size& getContentSize() const { return contentSize_; }
     // False where this node clips its children away (a touch there must not reach them).
-    virtual bool showsChildrenAt(const Vec2& worldPoint) const { return true; }
+    virtual bool showsChildrenAt(const Vec2& /*worldPoint*/) const { return true; }
     // Whether every ancestor shows its children at the point.
     bool isShownAt(const Vec2& worldPoint) const;
     virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
@@ -144,7 +144,7 @@ public:
     size_t getNumberOfRunningActions() const;
 
     // Scheduling (runs only while the node is on stage)
-    virtual void update(float dt) {}
+    virtual void update(float /*dt*/) {}
     void scheduleUpdate();
     void unscheduleUpdate();
     void schedule(const std::function<void(float)>& fn, float interval, const std::string& key);
@@ -171,7 +171,7 @@ public:
 
     // Drawing
     virtual void visit(Renderer* renderer, const AffineTransform& parentTransform);
-    virtual void draw(Renderer* renderer, const AffineTransform& transform) {}
+    virtual void draw(Renderer* /*renderer*/, const AffineTransform& /*transform*/) {}
 
 protected:
     Node();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/NumberRange.h"
 #include "engine/base/Plist.h"
 #include "engine/base/log.h"
 #include "engine/image/Image.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr uint32_t kGlOne = 0x0001;
 constexpr uint32_t kGlSrcAlpha = 0x0302;
+// More than any emitter of ours needs; a larger count in a file is read as this.
+constexpr int kMaxParticles = 10000;
 
 struct SeedSetting {
     bool set = false;
@@ -77,21 +80,33 @@ void ParticleSystemQuad::initWithFile(const std::string& plistPath) {
 }
 
 void ParticleSystemQuad::readConfig(const PlistValue& d, const std::string& dir) {
+    // every value finite (else its default), so a damaged file cannot stall or blow up the update
     auto num = [&](const char* key, float fallback = 0) {
         const PlistValue* v = d.find(key);
-        return v ? v->asFloat() : fallback;
+        const float f = v ? v->asFloat() : fallback;
+        return std::isfinite(f) ? f : fallback;
     };
     auto colour = [&](const std::string& prefix) {
         return Color4F(num((prefix + "Red").c_str()), num((prefix + "Green").c_str()), num((prefix + "Blue").c_str()),
                        num((prefix + "Alpha").c_str()));
     };
-    totalParticles_ = std::max(0, int(num("maxParticles")));
+    auto factor = [&](const char* key, uint32_t fallback) {
+        const PlistValue* v = d.find(key);
+        uint32_t f = fallback;
+        if (v && !toIntInRange<uint32_t>(v->asDouble(), 0, 0xFFFF, f)) f = fallback;
+        return f;
+    };
+    {
+        const PlistValue* v = d.find("maxParticles");
+        totalParticles_ = v ? clampToInt(v->asDouble(), 0, kMaxParticles) : 0;
+    }
     duration_ = num("duration", DURATION_INFINITY);
     if (duration_ < 0) duration_ = DURATION_INFINITY;
     life_ = std::max(0.0f, num("particleLifespan"));
     lifeVar_ = num("particleLifespanVariance");
     emissionRate_ = num("emissionRate");
     if (emissionRate_ <= 0) emissionRate_ = life_ > 0 ? float(totalParticles_) / life_ : float(totalParticles_) * 60;
+    if (!std::isfinite(emissionRate_)) emissionRate_ = float(totalParticles_) * 60;
     angle_ = num("angle");
     angleVar_ = num("angleVariance");
     posVar_ = Vec2(num("sourcePositionVariancex"), num("sourcePositionVariancey"));
@@ -108,7 +123,7 @@ void ParticleSystemQuad::readConfig(const PlistValue& d, const std::string& dir)
     endSpin_ = num("rotationEnd");
     endSpinVar_ = num("rotationEndVariance");
 
-    mode_ = int(num("emitterType")) == 1 ? Mode::RADIUS : Mode::GRAVITY;
+    mode_ = std::trunc(num("emitterType")) == 1 ? Mode::RADIUS : Mode::GRAVITY;
     gravity_ = Vec2(num("gravityx"), num("gravityy"));
     speed_ = num("speed");
     speedVar_ = num("speedVariance");
@@ -124,8 +139,8 @@ void ParticleSystemQuad::readConfig(const PlistValue& d, const std::string& dir)
     rotatePerSecond_ = num("rotatePerSecond");
     rotatePerSecondVar_ = num("rotatePerSecondVariance");
 
-    blend_.src = uint32_t(num("blendFuncSource", float(BlendFunc::ADDITIVE.src)));
-    blend_.dst = uint32_t(num("blendFuncDestination", float(BlendFunc::ADDITIVE.dst)));
+    blend_.src = factor("blendFuncSource", BlendFunc::ADDITIVE.src);
+    blend_.dst = factor("blendFuncDestination", BlendFunc::ADDITIVE.dst);
     particles_.reserve(size_t(totalParticles_));
     loadTexture(d, dir);
 }
@@ -242,12 +257,15 @@ void ParticleSystemQuad::update(float dt) {
         if (emissionRate_ > 0) {
             const float interval = 1.0f / emissionRate_;
             if (int(particles_.size()) < totalParticles_) emitCounter_ += dt;
-            // the tolerance keeps a rate equal to the frame rate from losing a particle to rounding
-            while (int(particles_.size()) < totalParticles_ && emitCounter_ >= interval * 0.999f) {
+            // the tolerance keeps a rate equal to the frame rate from losing a particle to rounding;
+            // at most the free room is tried in one update (a particle of no life is not added)
+            const int room = totalParticles_ - int(particles_.size());
+            for (int tries = 0; tries < room && emitCounter_ >= interval * 0.999f; ++tries) {
                 addParticle();
                 emitCounter_ -= interval;
             }
-            if (int(particles_.size()) >= totalParticles_) emitCounter_ = std::min(emitCounter_, interval);
+            if (int(particles_.size()) >= totalParticles_ || emitCounter_ >= interval)
+                emitCounter_ = std::min(emitCounter_, interval);
         }
         elapsed_ += dt;
         if (duration_ != DURATION_INFINITY && elapsed_ >= duration_) stopSystem();

@@ -2,28 +2,35 @@
 
 #include <cstdlib>
 
+#include "engine/base/EngineContext.h"
 #include "engine/director/Director.h"
 
 namespace engine {
 
 namespace {
-Application* g_app = nullptr;
-std::string g_language;
+// The run's application (the game's, made by its native entry) and the device language.
+struct AppState {
+    Application* app = nullptr;
+    std::string language;
+    ~AppState() { delete app; }  // its destructor clears `app`
+};
+
+AppState& appState() { return EngineContext::current().state<AppState>(); }
 }  // namespace
 
-Application::Application() { g_app = this; }
+Application::Application() { appState().app = this; }
 
 Application::~Application() {
-    if (g_app == this) g_app = nullptr;
+    if (appState().app == this) appState().app = nullptr;
 }
 
-Application* Application::getInstance() { return g_app; }
+Application* Application::getInstance() { return appState().app; }
 
 void Application::setAnimationInterval(float interval) {
     Director::getInstance()->setAnimationInterval(interval);
 }
 
-void Application::setDeviceLanguage(const std::string& code) { g_language = code; }
+void Application::setDeviceLanguage(const std::string& code) { appState().language = code; }
 
 LanguageType Application::languageFromCode(const std::string& raw) {
     std::string code = raw.substr(0, 2);
@@ -43,7 +50,7 @@ LanguageType Application::languageFromCode(const std::string& raw) {
 }
 
 LanguageType Application::getCurrentLanguage() const {
-    if (!g_language.empty()) return languageFromCode(g_language);
+    if (!appState().language.empty()) return languageFromCode(appState().language);
     const char* env = std::getenv("LC_ALL");
     if (!env || !*env) env = std::getenv("LANG");
     return languageFromCode(env ? env : "en");

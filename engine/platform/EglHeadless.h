@@ -1,20 +1,21 @@
 #pragma once
+#include "engine/renderer/gl/Gles2Backend.h"
 
 namespace engine {
 
 // An offscreen OpenGL ES 2.0 context without any window system: EGL's surfaceless
 // platform (drawing into an FBO of the requested size), else the default display with a
 // pbuffer surface. Mesa's software rasteriser is enough.
-class EglHeadless {
+class EglHeadless : public GlContext {
 public:
     EglHeadless() = default;
-    ~EglHeadless();
+    ~EglHeadless() override;
     EglHeadless(const EglHeadless&) = delete;
     EglHeadless& operator=(const EglHeadless&) = delete;
 
     bool create(int width, int height);
     // Makes the context current and binds its framebuffer.
-    void makeCurrent();
+    void makeCurrent() override;
     void destroy();
     bool valid() const { return context_ != nullptr; }
     int width() const { return width_; }

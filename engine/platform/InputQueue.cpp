@@ -1,13 +1,11 @@
 #include "engine/platform/InputQueue.h"
 
+#include "engine/base/EngineContext.h"
 #include "engine/director/Director.h"
 
 namespace engine {
 
-InputQueue* InputQueue::getInstance() {
-    static InputQueue q;
-    return &q;
-}
+InputQueue* InputQueue::getInstance() { return &EngineContext::current().state<InputQueue>(); }
 
 void InputQueue::touchBegan(int id, const Vec2& p) { pending_.push_back({Kind::BEGAN, id, p, {}}); }
 void InputQueue::touchMoved(int id, const Vec2& p) { pending_.push_back({Kind::MOVED, id, p, {}}); }

@@ -12,6 +12,7 @@ namespace engine {
 class InputQueue {
 public:
     static InputQueue* getInstance();
+    ~InputQueue() { clear(); }
     void touchBegan(int id, const Vec2& designPoint);
     void touchMoved(int id, const Vec2& designPoint);
     void touchEnded(int id, const Vec2& designPoint);

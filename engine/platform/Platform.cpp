@@ -13,6 +13,7 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/ContentManifest.h"
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/base/log.h"
@@ -29,6 +30,7 @@
 #include "engine/renderer/gl/Gles2Backend.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/text/FreeTypeRasterizer.h"
+#include "engine/texture/TextureCache.h"
 
 namespace engine {
 
@@ -55,7 +57,7 @@ void installManifestSizes(const std::string& fallback) {
     if (!own) {
         file = fallback;
         if (file.empty() || stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            ContentManifest::setSizeHint(nullptr);
+            TextureCache::getInstance()->setSizeHint(nullptr);
             return;
         }
     }
@@ -74,14 +76,14 @@ void installManifestSizes(const std::string& fallback) {
             text = ss.str();
         }
         if (text.empty()) {
-            ContentManifest::setSizeHint(nullptr);
+            TextureCache::getInstance()->setSizeHint(nullptr);
             return;
         }
         m->parse(text, own ? "manifest.txt" : file);
         cached = std::move(m);
         key = k;
     }
-    ContentManifest::setSizeHint(cached);
+    TextureCache::getInstance()->setSizeHint(ContentManifest::sizeLookup(cached));
 }
 
 std::string demangle(const char* name) {
@@ -107,6 +109,17 @@ Platform* Platform::getInstance() {
 }
 
 Platform* Platform::getInstanceIfExists() { return g_platform; }
+
+namespace {
+GameEntry& gameEntry() {
+    static GameEntry entry;
+    return entry;
+}
+}  // namespace
+
+void Platform::setGame(GameEntry entry) { gameEntry() = std::move(entry); }
+
+const GameEntry& Platform::game() { return gameEntry(); }
 
 double Platform::time() const { return Director::getInstance()->getGameTime(); }
 
@@ -135,6 +148,10 @@ bool Platform::init(const PlatformOptions& opts) {
     launched_ = false;
     background_ = false;
     drawingError_.clear();
+    // The sinks first: made before the director, they outlast it at the tear-down and take
+    // the scenes' last lines.
+    setLogSink([this](const std::string& line) { record("log", line); });
+    setAndroidLogSink([this](int, const std::string& tag, const std::string& text) { record("android", tag + " " + text); });
     installFonts();
     Director* d = Director::getInstance();
     if (!d->getOpenGLView()) {
@@ -148,8 +165,6 @@ bool Platform::init(const PlatformOptions& opts) {
     if (!opts.writableDir.empty()) FileUtils::getInstance()->setWritablePath(opts.writableDir);
     installManifestSizes(opts.manifestFile);
 
-    setLogSink([this](const std::string& line) { record("log", line); });
-    setAndroidLogSink([this](int, const std::string& tag, const std::string& text) { record("android", tag + " " + text); });
 
     UserDefault::destroyInstance();
     UserDefault::setFilePath(opts.settingsFile);
@@ -167,7 +182,7 @@ bool Platform::init(const PlatformOptions& opts) {
         if (Platform* p = Platform::getInstanceIfExists()) p->record(kind, detail);
     });
 
-    host_ = std::make_shared<DesktopHost>();
+    host_ = std::make_shared<DesktopHost>(game().activityClass, game().activityMethods);
     host_->observer = [this](const BridgeCall& c) {
         record("bridge", c.method + " " + c.signature + (c.hasArg ? " " + c.arg : ""));
     };
@@ -255,7 +270,7 @@ bool Platform::saveScreenshot(const std::string& file, std::string& error) {
 void Platform::launch() {
     if (launched_) return;
     launched_ = true;
-    nativeAppInit();
+    if (game().nativeAppInit) game().nativeAppInit();
     if (Application* app = Application::getInstance()) {
         app->initGLContextAttrs();
         app->applicationDidFinishLaunching();
@@ -283,12 +298,14 @@ void Platform::runFor(double seconds) {
 void Platform::toBackground() {
     if (background_) return;
     background_ = true;
+    SimpleAudioEngine::getInstance()->suspendSoundStreams(true);
     if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
 }
 
 void Platform::toForeground() {
     if (!background_) return;
     background_ = false;
+    SimpleAudioEngine::getInstance()->suspendSoundStreams(false);
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
 
@@ -302,21 +319,10 @@ std::string Platform::sceneName(Scene* scene) {
 std::string Platform::runningSceneName() const { return sceneName(Director::getInstance()->getRunningScene()); }
 
 void Platform::shutdown() {
-    InputQueue::getInstance()->clear();
+    // The run's GL objects go while their context is current; then everything of the run
+    // at once. The font rasterizer stays for the next run.
     if (g_platform && g_platform->window_) g_platform->window_->makeCurrent();
-    Director::reset();
-    delete Application::getInstance();
-    JniHelper::setBackend(nullptr);
-    SimpleAudioEngine::setObserver(nullptr);
-    UserDefault::setObservers(nullptr, nullptr);
-    UserDefault::destroyInstance();
-    setLogSink(nullptr);
-    setAndroidLogSink(nullptr);
-    resetMissingLog();
-    AutoreleasePool::getInstance()->clear();
-    ContentManifest::setSizeHint(nullptr);
-    // A real mixer closes its device now; the font rasterizer stays for the next run.
-    if (g_platform && g_platform->opts_.realAudio) SimpleAudioEngine::setBackend(nullptr);
+    EngineContext::destroy();
     delete g_platform;  // its drawing backend and window with it
     g_platform = nullptr;
     SdlMixerBackend::resolver = nullptr;

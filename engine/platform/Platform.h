@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/bridge/JniHelper.h"
+
 namespace engine {
 
 class DesktopHost;
@@ -17,8 +19,14 @@ class SdlWindow;
 // GLES2 surface of the frame size, or an SDL window with its GLES2 context.
 enum class RenderMode { None, Headless, Window };
 
-// Defined by the game: the native initialisation entry that creates its Application.
-void nativeAppInit();
+// What the game hands the platform at start-up: the native initialisation entry that
+// creates its Application, and the activity class and static methods it calls (the desktop
+// bridge host knows exactly these).
+struct GameEntry {
+    void (*nativeAppInit)() = nullptr;
+    std::string activityClass;
+    std::vector<ActivityMethod> activityMethods;
+};
 
 // What the platform records of a run; also printed as the trace.
 struct RunRecord {
@@ -48,6 +56,10 @@ public:
     static constexpr double kFrame = 1.0 / 60.0;
     static Platform* getInstance();
     static Platform* getInstanceIfExists();
+    // The game the platform runs, for every later run of the process; without one a launch
+    // creates no application and the bridge host knows no method.
+    static void setGame(GameEntry entry);
+    static const GameEntry& game();
     // Sets up the engine (view, fonts, store, audio, bridge, records, drawing). Call once per
     // run. False when the drawing asked for could not be had (drawingError() says why): the
     // run then goes on with the null backend.

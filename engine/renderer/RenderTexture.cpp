@@ -8,7 +8,6 @@
 #include "engine/node/Sprite.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/texture/Texture2D.h"
-#include "engine/video/VideoEncode.h"
 
 namespace engine {
 
@@ -110,7 +109,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool png, const Save
         return false;
     }
     const std::string path = FileUtils::getInstance()->getWritablePath() + fileName;
-    const bool ok = png ? img.savePNG(path) : writeJpegFile(path, img);
+    const bool ok = png ? img.savePNG(path) : img.saveJPEG(path);
     if (!ok) {
         log("RenderTexture: cannot write %s", path.c_str());
         return false;

@@ -1,6 +1,5 @@
 #include "engine/renderer/Renderer.h"
 
-#include "engine/node/Node.h"
 
 #include <algorithm>
 
@@ -284,8 +283,8 @@ void Renderer::endTarget() {
     targetStack_.pop_back();
 }
 
-void Renderer::deferVisit(Node* node, const AffineTransform& parentTransform) {
-    deferred_.push_back({node, parentTransform});
+void Renderer::deferVisit(float globalZ, std::function<void()> visit) {
+    deferred_.push_back({globalZ, std::move(visit)});
 }
 
 void Renderer::drawDeferred() {
@@ -293,10 +292,10 @@ void Renderer::drawDeferred() {
     std::vector<Deferred> list;
     list.swap(deferred_);
     std::stable_sort(list.begin(), list.end(), [](const Deferred& a, const Deferred& b) {
-        return a.node->getGlobalZOrder() < b.node->getGlobalZOrder();
+        return a.globalZ < b.globalZ;
     });
     drawingDeferred_ = true;
-    for (const Deferred& d : list) d.node->visit(this, d.transform);
+    for (const Deferred& d : list) d.visit();
     drawingDeferred_ = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,7 +14,6 @@ namespace engine {
 class Texture2D;
 class GLProgram;
 class GpuBuffer;
-class Node;
 struct Image;
 
 // The GPU side. The null backend draws nothing; it can keep a record of the commands it
@@ -96,8 +96,8 @@ public:
     // Redirects drawing into a render-target texture (flushing first); nests.
     bool beginTarget(Texture2D* target, const Color4F& clear, bool doClear);
     void endTarget();
-    // Nodes with a global z are drawn after the tree, in global z order (stable).
-    void deferVisit(Node* node, const AffineTransform& parentTransform);
+    // Draws with a global z run after the tree, in global z order (stable).
+    void deferVisit(float globalZ, std::function<void()> visit);
     bool isDrawingDeferred() const { return drawingDeferred_; }
     void drawDeferred();
 
@@ -127,8 +127,8 @@ private:
     };
     std::vector<SavedTarget> targetStack_;
     struct Deferred {
-        Node* node = nullptr;
-        AffineTransform transform;
+        float globalZ = 0;
+        std::function<void()> visit;
     };
     std::vector<Deferred> deferred_;
     bool drawingDeferred_ = false;

@@ -1,6 +1,7 @@
 #include "engine/storage/UserDefault.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -15,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -30,10 +32,7 @@ struct StoreState {
     UserDefault::FlushObserver onFlush;
 };
 
-StoreState& state() {
-    static StoreState s;
-    return s;
-}
+StoreState& state() { return EngineContext::current().state<StoreState>(); }
 
 // Keys may hold any byte; tab, newline, CR and backslash are escaped so a line
 // always splits into exactly three fields.
@@ -250,6 +249,28 @@ void syncDir(const std::string& dir) {
     ::close(fd);
 }
 
+// The temporary file of a flush is the writer's own ("<path>.tmp-<pid>"): another process
+// on the same file never removes or overwrites it mid-save.
+std::string tempName(const std::string& path, long pid) { return path + ".tmp-" + std::to_string(pid); }
+
+// Removes the temporary files left by a crash: the old shared name, and those of processes
+// that are gone.
+void removeLeftoverTemps(const std::string& path) {
+    const std::string legacy = path + ".tmp";
+    if (pathExists(legacy)) ::unlink(legacy.c_str());
+    const std::string dir = parentDir(path);
+    const std::string prefix = std::filesystem::path(path).filename().string() + ".tmp-";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        long long pid = 0;
+        if (!parseInt(name.substr(prefix.size()), 1, INT_MAX, pid)) continue;
+        if (pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            ::unlink((dir + "/" + name).c_str());
+    }
+}
+
 // Writes the store next to the file and renames it over; the old file stays
 // whole until the rename.
 bool writeStore(const std::string& path, const std::string& data, std::string& error) {
@@ -260,7 +281,7 @@ bool writeStore(const std::string& path, const std::string& data, std::string& e
         error = "cannot create " + dir + ": " + ec.message();
         return false;
     }
-    const std::string tmp = path + ".tmp";
+    const std::string tmp = tempName(path, ::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot open " + tmp + ": " + std::strerror(errno);
@@ -319,8 +340,7 @@ void UserDefault::load() {
     if (path.empty()) return;
 
     // A temporary file left by a crash before its rename is never the truth.
-    const std::string tmp = path + ".tmp";
-    if (pathExists(tmp)) ::unlink(tmp.c_str());
+    removeLeftoverTemps(path);
 
     std::string text;
     int err = 0;

@@ -6,7 +6,8 @@
 namespace engine {
 
 // Key-value settings store of integers and booleans, kept in one file.
-// flush() writes a temporary file, syncs it and renames it over the old one.
+// flush() writes a temporary file of its own ("<file>.tmp-<pid>"), syncs it and renames it
+// over the old one; loading removes those left by processes that are gone.
 // A missing file reads as empty; a corrupt one is moved aside (".corrupt-<n>"),
 // logged once, and reads as empty.
 class UserDefault {

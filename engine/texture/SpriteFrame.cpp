@@ -1,6 +1,8 @@
 #include "engine/texture/SpriteFrame.h"
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/NumberRange.h"
 #include "engine/base/Plist.h"
 #include "engine/base/log.h"
 #include "engine/texture/Texture2D.h"
@@ -37,10 +39,7 @@ SpriteFrame::~SpriteFrame() {
     if (texture_) texture_->release();
 }
 
-SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return &cache;
-}
+SpriteFrameCache* SpriteFrameCache::getInstance() { return &EngineContext::current().state<SpriteFrameCache>(); }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     PlistValue root;
@@ -62,7 +61,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (!frames || !tex) return false;
     int format = 0;
     if (const PlistValue* meta = root.find("metadata"))
-        if (const PlistValue* f = meta->find("format")) format = int(f->asFloat());
+        if (const PlistValue* f = meta->find("format")) {
+            if (!toIntInRange(f->asDouble(), 0, 3, format)) {
+                log("SpriteFrameCache: %s: unknown format %s", plist.c_str(), f->asString().c_str());
+                return false;
+            }
+        }
     for (const auto& kv : frames->dict) {
         const PlistValue& fr = kv.second;
         Rect rect;

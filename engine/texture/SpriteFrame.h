@@ -34,6 +34,7 @@ private:
 class SpriteFrameCache {
 public:
     static SpriteFrameCache* getInstance();
+    ~SpriteFrameCache() { removeSpriteFrames(); }
     // A ".plist" sheet; its texture is the sheet's "textureFileName"/"realTextureFileName"
     // or the plist path with ".png".
     bool addSpriteFramesWithFile(const std::string& plist);

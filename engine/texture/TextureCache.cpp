@@ -1,16 +1,19 @@
 #include "engine/texture/TextureCache.h"
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/NumberRange.h"
 #include "engine/base/log.h"
 #include "engine/image/Image.h"
 #include "engine/texture/Texture2D.h"
 
 namespace engine {
 
-TextureCache* TextureCache::getInstance() {
-    static TextureCache cache;
-    return &cache;
-}
+namespace {
+constexpr int kMaxPlaceholderSide = 4096;
+}  // namespace
+
+TextureCache* TextureCache::getInstance() { return &EngineContext::current().state<TextureCache>(); }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(path);
@@ -24,7 +27,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         Size s(100, 100);
         if (hint_) hint_(path, s);
         std::string label = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-        tex = Texture2D::createPlaceholder(int(s.width), int(s.height), label);
+        // a hint is a guess from a file: keep the card within what any GL texture holds
+        tex = Texture2D::createPlaceholder(clampToInt(s.width, 1, kMaxPlaceholderSide),
+                                           clampToInt(s.height, 1, kMaxPlaceholderSide), label);
     }
     textures_[path] = tex;  // the cache keeps the creation reference
     return tex;

@@ -14,6 +14,7 @@ class Texture2D;
 class TextureCache {
 public:
     static TextureCache* getInstance();
+    ~TextureCache() { removeAllTextures(); }
     Texture2D* addImage(const std::string& path);
     Texture2D* getTextureForKey(const std::string& path) const;
     void removeUnusedTextures();

@@ -240,7 +240,7 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
     if (selected_) selected_->selected();
 }
 
-void Menu::onTouchEnded(Touch* touch, Event*) {
+void Menu::onTouchEnded(Touch*, Event*) {
     tracking_ = false;
     MenuItem* item = selected_;
     selected_ = nullptr;

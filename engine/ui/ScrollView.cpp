@@ -72,6 +72,10 @@ void ScrollView::removeChild(Node* child, bool cleanup) {
     else Layer::removeChild(child, cleanup);
 }
 
+void ScrollView::setSwallowTouches(bool swallow) {
+    if (listener_) listener_->setSwallowTouches(swallow);
+}
+
 void ScrollView::setTouchEnabled(bool e) {
     touchEnabled_ = e;
     if (!e && touch_) {

@@ -12,8 +12,8 @@ class ScrollView;
 class ScrollViewDelegate {
 public:
     virtual ~ScrollViewDelegate() = default;
-    virtual void scrollViewDidScroll(ScrollView* view) {}
-    virtual void scrollViewDidZoom(ScrollView* view) {}
+    virtual void scrollViewDidScroll(ScrollView* /*view*/) {}
+    virtual void scrollViewDidZoom(ScrollView* /*view*/) {}
 };
 
 // A window of viewSize onto a larger container. Dragging a finger inside the window
@@ -46,6 +46,9 @@ public:
     bool isClippingToBounds() const { return clipping_; }
     void setTouchEnabled(bool e);
     bool isTouchEnabled() const { return touchEnabled_; }
+    // A swallowing view (the default) keeps the touches it takes from the listeners behind
+    // it; a view that does not swallow lets them have those touches too.
+    void setSwallowTouches(bool swallow);
     void setDelegate(ScrollViewDelegate* d) { delegate_ = d; }
     ScrollViewDelegate* getDelegate() const { return delegate_; }
 

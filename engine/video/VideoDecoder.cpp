@@ -7,22 +7,16 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace engine {
+#include "engine/video/MediaStream.h"
 
-namespace {
-std::string avError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, buf, sizeof(buf));
-    return buf;
-}
-}  // namespace
+namespace engine {
 
 VideoDecoder::VideoDecoder() = default;
 
 VideoDecoder::~VideoDecoder() { close(); }
 
-int VideoDecoder::width() const { return codec_ ? codec_->width : 0; }
-int VideoDecoder::height() const { return codec_ ? codec_->height : 0; }
+int VideoDecoder::width() const { return codec_ ? width_ : 0; }
+int VideoDecoder::height() const { return codec_ ? height_ : 0; }
 
 void VideoDecoder::close() {
     sws_freeContext(sws_);
@@ -44,26 +38,15 @@ bool VideoDecoder::open(const std::string& path, std::string* error) {
         close();
         return false;
     };
-    int r = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
-    if (r < 0) return fail(avError(r));
-    r = avformat_find_stream_info(format_, nullptr);
-    if (r < 0) return fail(avError(r));
-    const AVCodec* dec = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
-    if (stream_ < 0 || !dec) return fail("no video stream");
+    std::string why;
+    if (!openMediaStream(path, AVMEDIA_TYPE_VIDEO, format_, codec_, stream_, why)) return fail(why);
     AVStream* st = format_->streams[stream_];
-    codec_ = avcodec_alloc_context3(dec);
-    if (!codec_) return fail("out of memory");
-    if ((r = avcodec_parameters_to_context(codec_, st->codecpar)) < 0) return fail(avError(r));
-    codec_->thread_count = 1;  // decode on the caller's thread only
-    if ((r = avcodec_open2(codec_, dec, nullptr)) < 0) return fail(avError(r));
     if (codec_->width <= 0 || codec_->height <= 0) return fail("no picture size");
+    width_ = codec_->width;
+    height_ = codec_->height;
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (!frame_ || !packet_) return fail("out of memory");
-    // Only the video stream is read; the others (audio) are dropped by the demuxer.
-    for (unsigned i = 0; i < format_->nb_streams; ++i)
-        if (int(i) != stream_) format_->streams[i]->discard = AVDISCARD_ALL;
     timeBase_ = av_q2d(st->time_base);
     startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
     AVRational rate = av_guess_frame_rate(format_, st, nullptr);
@@ -106,7 +89,9 @@ bool VideoDecoder::decodeNext(double& pts) {
 
 bool VideoDecoder::convert(uint8_t* rgba) {
     if (!codec_ || !haveFrame_ || !rgba) return false;
-    const int w = codec_->width, h = codec_->height;
+    // the stream's picture may change size mid-stream: every frame is scaled to the opened size
+    const int w = width_, h = height_;
+    if (frame_->width <= 0 || frame_->height <= 0) return false;
     sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), w, h,
                                 AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws_) return false;

@@ -23,6 +23,7 @@ public:
     bool open(const std::string& path, std::string* error = nullptr);
     void close();
     bool isOpen() const { return codec_ != nullptr; }
+    // The picture size at open; every frame is converted to it, whatever the stream changes to.
     int width() const;
     int height() const;
     // Seconds one frame stays on screen.
@@ -31,7 +32,7 @@ public:
     // Decodes the next frame; its time in seconds from the start of the stream goes to pts.
     // False at the end of the stream or on a decoding error.
     bool decodeNext(double& pts);
-    // The last decoded frame as opaque RGBA (width * height * 4 bytes, rows top to bottom).
+    // The last decoded frame as opaque RGBA (width() * height() * 4 bytes, rows top to bottom).
     bool convert(uint8_t* rgba);
     // Back to the key frame at or before seconds; decodeNext goes on from there.
     bool seek(double seconds);
@@ -45,6 +46,7 @@ private:
     AVPacket* packet_ = nullptr;
     SwsContext* sws_ = nullptr;
     int stream_ = -1;
+    int width_ = 0, height_ = 0;
     double timeBase_ = 0;
     int64_t startPts_ = 0;
     double frameDuration_ = 1.0 / 25;

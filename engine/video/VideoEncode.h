@@ -10,13 +10,11 @@ struct Image;
 // MPEG-1 video for ".mpg" / ".mpeg" (which needs a standard rate such as 24, 25 or 30).
 // Frame i has a grey background that brightens from frame to frame (level
 // testVideoGreyLevel(i, frames)) and an orange bar sliding across its middle third.
-bool writeTestVideo(const std::string& path, int width, int height, int frames, int fps);
+// With sound, a soft two-note chord lasts as long as the pictures (AAC in ".mp4", ".mov"
+// and ".m4v", MPEG audio layer 2 elsewhere; 44.1 kHz stereo).
+bool writeTestVideo(const std::string& path, int width, int height, int frames, int fps, bool withSound = false);
 
 // Background grey of frame i of a video made by writeTestVideo.
 int testVideoGreyLevel(int frame, int frames);
-
-// Writes a still picture as a baseline JPEG (one frame through the MJPEG encoder); alpha is
-// dropped. quality 1 (worst) to 100.
-bool writeJpegFile(const std::string& path, const Image& picture, int quality = 90);
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/node/Layer.h"
 #include "engine/node/Sprite.h"
 #include "engine/texture/Texture2D.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/video/AudioTrack.h"
 #include "engine/video/VideoDecoder.h"
 
 namespace engine {
@@ -32,6 +34,87 @@ VideoPlayer* VideoPlayer::create() {
 }
 
 VideoPlayer::~VideoPlayer() { closeStream(); }
+
+// Sound
+
+namespace {
+constexpr double kSoundAhead = 0.5;  // seconds queued ahead of the clock
+constexpr double kSoundStall = 0.5;  // a stream clock stuck this long is given up
+}  // namespace
+
+void VideoPlayer::openSound(double at) {
+    closeSound();
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    if (!sound_) sound_ = std::make_unique<AudioTrack>();
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(fileName_);
+    if (!sound_->open(full, audio->soundStreamRate(), audio->soundStreamChannels())) return;  // silent file
+    if (at > 0 && !sound_->seek(at)) {
+        sound_->close();
+        return;
+    }
+    soundId_ = audio->openSoundStream(fileName_);
+    if (!soundId_) {
+        sound_->close();
+        return;
+    }
+    soundBase_ = at;
+    soundFed_ = 0;
+    soundHeard_ = 0;
+    soundStall_ = 0;
+    soundEnded_ = false;
+    feedSound();
+    soundClock_ = audio->soundStreamPlayed(soundId_) >= 0;
+    if (state_ == State::PAUSED || !running_) audio->pauseSoundStream(soundId_);
+}
+
+void VideoPlayer::closeSound() {
+    if (soundId_) SimpleAudioEngine::getInstance()->closeSoundStream(soundId_);
+    soundId_ = 0;
+    soundClock_ = false;
+    if (sound_) sound_->close();
+    soundBuf_.clear();
+    soundBuf_.shrink_to_fit();
+}
+
+void VideoPlayer::feedSound() {
+    if (!soundId_ || soundEnded_) return;
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    const int rate = audio->soundStreamRate();
+    const int channels = audio->soundStreamChannels();
+    const double until = (clock_ - soundBase_) + kSoundAhead;
+    while (soundFed_ < until) {
+        soundBuf_.clear();
+        if (!sound_->decodeNext(soundBuf_)) {
+            soundEnded_ = true;
+            break;
+        }
+        const size_t frames = soundBuf_.size() / size_t(channels);
+        audio->queueSoundStream(soundId_, soundBuf_.data(), frames);
+        soundFed_ += double(frames) / rate;
+    }
+}
+
+// The video time the pictures should show after dt more of frame time.
+double VideoPlayer::soundClock(float dt) {
+    if (!soundClock_) return clock_ + dt;
+    const double heard = SimpleAudioEngine::getInstance()->soundStreamPlayed(soundId_);
+    if (heard < 0) {
+        soundClock_ = false;
+        return clock_ + dt;
+    }
+    if (heard > soundHeard_) {
+        soundHeard_ = heard;
+        soundStall_ = 0;
+    } else {
+        soundStall_ += dt;
+    }
+    // The track has been heard to its end, or the device stopped taking it: frame time.
+    if ((soundEnded_ && heard + 1e-3 >= soundFed_) || soundStall_ > kSoundStall) {
+        soundClock_ = false;
+        return std::max(clock_, soundBase_ + heard) + (soundStall_ > kSoundStall ? dt : 0);
+    }
+    return std::max(clock_, soundBase_ + heard);
+}
 
 void VideoPlayer::setFileName(const std::string& path) {
     if (state_ == State::PLAYING || state_ == State::PAUSED) closeStream();
@@ -111,6 +194,7 @@ bool VideoPlayer::openStream() {
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(tapListener_, screen_);
     attachScreen();
+    openSound(start > 0 && shown ? clock_ : 0);
     return true;
 }
 
@@ -124,6 +208,7 @@ void VideoPlayer::closeStream() {
     }
     tapListener_ = nullptr;
     picture_ = nullptr;
+    closeSound();
     safeRelease(texture_);
     if (decoder_) decoder_->close();
     havePending_ = false;
@@ -139,6 +224,7 @@ bool VideoPlayer::seekStream(double seconds) {
     havePending_ = false;
     inputEnded_ = false;
     clock_ = seconds;
+    if (soundId_) openSound(seconds);
     // from the key frame on: show the last picture due at the new time
     if (showNextDue(seconds)) return true;
     if (havePending_ && decoder_->convert(texture_->mutableImage().rgba.data())) {
@@ -174,7 +260,8 @@ bool VideoPlayer::showNextDue(double until) {
 
 void VideoPlayer::advance(float dt) {
     if (!decoder_ || !decoder_->isOpen()) return;
-    clock_ += dt;
+    clock_ = soundClock(dt);
+    feedSound();
     showNextDue(clock_);
     if (inputEnded_ && !havePending_ && clock_ + kEps >= lastShownPts_ + decoder_->frameDuration())
         finish(EventType::COMPLETED, State::COMPLETED);
@@ -208,12 +295,14 @@ void VideoPlayer::play() {
 
 void VideoPlayer::pause() {
     if (state_ != State::PLAYING) return;
+    SimpleAudioEngine::getInstance()->pauseSoundStream(soundId_);
     state_ = State::PAUSED;
     post(EventType::PAUSED);
 }
 
 void VideoPlayer::resume() {
     if (state_ != State::PAUSED) return;
+    if (running_) SimpleAudioEngine::getInstance()->resumeSoundStream(soundId_);
     state_ = State::PLAYING;
     post(EventType::PLAYING);
 }
@@ -235,10 +324,13 @@ void VideoPlayer::onEnter() {
     Node::onEnter();
     scheduleUpdate();
     attachScreen();
+    if (state_ == State::PLAYING) SimpleAudioEngine::getInstance()->resumeSoundStream(soundId_);
 }
 
 void VideoPlayer::onExit() {
     events_.clear();
+    // off stage nothing is heard; the sound waits where it is
+    if (state_ == State::PLAYING) SimpleAudioEngine::getInstance()->pauseSoundStream(soundId_);
     detachScreen();
     unscheduleUpdate();
     Node::onExit();

@@ -13,13 +13,20 @@ class LayerColor;
 class Sprite;
 class Texture2D;
 class VideoDecoder;
+class AudioTrack;
 
 // Plays a video file on the engine's thread: frames are decoded as the node's per-frame
 // update lets time pass. Like a platform video view, the picture lies over the whole
 // scene: while a video is open the player puts a screen of its own at the top of its
 // scene (full screen over the visible area, or over the node's own rectangle), black
 // behind the picture, the picture letterboxed when the aspect ratio is kept. A tap on the
-// playing video pauses it. The sound track is not played.
+// playing video pauses it.
+//
+// The sound track plays through the audio player's sound stream, started, paused, resumed
+// and stopped with the pictures, and held while the player is off stage; it never
+// outlives the player. While the sound is heard the pictures follow its clock (frames
+// are dropped or held to keep up); a file without sound, or a backend that keeps no
+// clock (headless), plays the pictures on the frame clock.
 //
 // Events reach the listener from the player's update, on the engine's thread, and only
 // while the player is on stage: what is still queued when it leaves is dropped.
@@ -84,6 +91,10 @@ private:
     void detachScreen();
     void layoutScreen();
     Rect screenRect() const;
+    void openSound(double at);
+    void closeSound();
+    void feedSound();
+    double soundClock(float dt);
 
     std::string fileName_;
     bool fullScreen_ = false;
@@ -101,6 +112,16 @@ private:
     double pendingPts_ = 0;
     double lastShownPts_ = 0;
     bool inputEnded_ = false;
+
+    std::unique_ptr<AudioTrack> sound_;
+    unsigned soundId_ = 0;        // the audio player's stream, 0 for none
+    bool soundEnded_ = false;     // the track is all queued
+    bool soundClock_ = false;     // the pictures follow the sound
+    double soundBase_ = 0;        // video time at the stream's start
+    double soundFed_ = 0;         // seconds queued on the stream
+    double soundHeard_ = 0;       // stream clock at the last frame
+    double soundStall_ = 0;       // frame time the stream clock has not moved
+    std::vector<int16_t> soundBuf_;
 
     LayerColor* screen_ = nullptr;  // the black backing on top of the scene; holds picture_
     Sprite* picture_ = nullptr;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "engine/base/ContentManifest.h"
 #include "engine/base/Ref.h"
 #include "engine/base/log.h"
+#include "engine/image/Image.h"
 #include "engine/lwf/Description.h"
 #include "engine/node/Sprite.h"
 #include "engine/renderer/GLProgram.h"
@@ -138,6 +138,8 @@ TEST(ContentManifest, PatternsExpandInOrder) {
         {"a/%s_%d.png{up,down}{7}", {"a/up_7.png", "a/down_7.png"}},
         {"b/m_%d.png{1..2,9}", {"b/m_1.png", "b/m_2.png", "b/m_9.png"}},
         {"c/100%%_%3d.png{5}", {"c/100%_  5.png"}},
+        {"d/%d.png{9223372036854775806..9223372036854775807}", {"d/9223372036854775806.png", "d/9223372036854775807.png"}},
+        {"d/%d.png{-9223372036854775808}", {"d/-9223372036854775808.png"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> out;
@@ -146,7 +148,11 @@ TEST(ContentManifest, PatternsExpandInOrder) {
         EXPECT_EQ(out, c.paths) << c.pattern;
     }
     for (const char* bad : {"x_%d.png", "x_%d.png{1}{2}", "x.png{1}", "x_%d.png{3..1}", "x_%d.png{a}",
-                            "x_%f.png{1}", "x_%d.png{1,}", "x_%d.png{1"}) {
+                            "x_%f.png{1}", "x_%d.png{1,}", "x_%d.png{1",
+                            // ranges at and past the long's ends, and too many files in pieces
+                            "x_%d.png{9223372036854775806..9223372036854775807000}",
+                            "x_%d.png{-9223372036854775807..9223372036854775807}", "x_%d.png{0..99999,0..99999}",
+                            "x_%d.png{99999999999999999999}"}) {
         std::vector<std::string> out;
         std::string error;
         EXPECT_FALSE(ContentManifest::expand(bad, out, &error)) << bad;
@@ -214,7 +220,7 @@ TEST(ContentManifest, PatternsExpandInOrder) {
 TEST(ContentManifest, MissingPictureTakesTheListedSizeAndIsLoggedOnce) {
     auto m = std::make_shared<ContentManifest>();
     ASSERT_TRUE(m->parse("picture img/test_hint/card_%d.png{1..2} 123 45\n"));
-    ContentManifest::setSizeHint(m);
+    engine::TextureCache::getInstance()->setSizeHint(ContentManifest::sizeLookup(m));
     engine::resetMissingLog();
     std::vector<std::string> logged;
     engine::setLogSink([&](const std::string& l) { logged.push_back(l); });
@@ -224,7 +230,7 @@ TEST(ContentManifest, MissingPictureTakesTheListedSizeAndIsLoggedOnce) {
     auto* sprite = engine::Sprite::create("img/test_hint/card_2.png");
     engine::Texture2D* unlisted = cache->addImage("img/test_hint/other.png");
     engine::setLogSink(nullptr);
-    ContentManifest::setSizeHint(nullptr);
+    engine::TextureCache::getInstance()->setSizeHint(nullptr);
 
     ASSERT_TRUE(listed && unlisted && sprite);
     EXPECT_TRUE(listed->isPlaceholder());
@@ -236,6 +242,39 @@ TEST(ContentManifest, MissingPictureTakesTheListedSizeAndIsLoggedOnce) {
     cache->removeTexture(listed);
     cache->removeTexture(unlisted);
     engine::AutoreleasePool::getInstance()->clear();
+}
+
+TEST(ContentManifest, SizesPastWhatATextureHoldsAreRefusedAndAHintIsCapped) {
+    std::vector<std::string> logged;
+    engine::setLogSink([&](const std::string& l) { logged.push_back(l); });
+    ContentManifest m;
+    EXPECT_FALSE(m.parse("picture img/huge.png 1e9 1e9\n"
+                         "picture img/wide.png 100000 10\n"
+                         "movie lwf/h/h.lwf 5000 10\n"
+                         "sheet s/big.plist frames f_%d.png{1..2000} 400 400\n"
+                         "picture img/fine.png 4096 4096\n",
+                         "test"));
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(m.errors().size(), 4u);
+    EXPECT_FALSE(m.contains("img/huge.png"));
+    EXPECT_FALSE(m.contains("s/big.png"));
+    EXPECT_TRUE(m.contains("img/fine.png"));
+
+    // a hint from elsewhere is held to 4096 a side too
+    engine::TextureCache::getInstance()->setSizeHint([](const std::string&, engine::Size& out) {
+        out = engine::Size(1e9f, 1e30f);
+        return true;
+    });
+    engine::resetMissingLog();
+    engine::setLogSink([](const std::string&) {});
+    auto* cache = engine::TextureCache::getInstance();
+    engine::Texture2D* card = cache->addImage("img/test_hint/giant.png");
+    engine::setLogSink(nullptr);
+    cache->setSizeHint(nullptr);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->getPixelsWide(), 4096);
+    EXPECT_EQ(card->getPixelsHigh(), 4096);
+    cache->removeTexture(card);
 }
 
 // The pack the build made holds what the manifest lists, in the form each kind promises.
@@ -253,10 +292,10 @@ TEST(ContentPack, HoldsEveryListedFile) {
         }
         switch (e.kind) {
             case ContentManifest::Kind::Picture: {
-                int w = 0, h = 0, n = 0;
-                if (!stbi_info(file.c_str(), &w, &h, &n)) problem(e.path, "not a picture");
-                else if (w != int(e.size.width) || h != int(e.size.height))
-                    problem(e.path, "is " + std::to_string(w) + " x " + std::to_string(h));
+                engine::Image img;
+                if (!img.loadFile(file)) problem(e.path, "not a picture");
+                else if (img.width != int(e.size.width) || img.height != int(e.size.height))
+                    problem(e.path, "is " + std::to_string(img.width) + " x " + std::to_string(img.height));
                 break;
             }
             case ContentManifest::Kind::Sound:

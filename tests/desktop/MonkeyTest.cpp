@@ -65,6 +65,7 @@ TEST(DesktopMonkey, ASettingOutOfItsBoundsFailsTheRun) {
         {"money", -5, "\"money\" is -5, below 0"},
         {"history", 13, "\"history\" is 13, outside 0..12"},
         {"game2_idx", 100, "\"game2_idx\" is 100, outside 0..99"},
+        {"Chinalanguage", 3, "\"Chinalanguage\" is 3, outside 0..0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +90,8 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
     const std::string dir = folder.path;
     std::string script = dir + "/bad.txt";
     std::ofstream(script) << "0.5 tap 10 20\n1.0 jump 3\n";
+    const std::string longDrag = dir + "/drag.txt";
+    std::ofstream(longDrag) << "0 drag 0 0 1 1 2.2e6\n";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -101,12 +105,46 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
         {{"--seed", "99999999999999999999"}, "--seed"},
         {{"--headless", "--script", script}, "line 2"},
         {{"--headless", "--script", dir + "/none.txt"}, "cannot read"},
+        {{"--headless", "--script", "/dev/zero"}, "not a regular file"},
+        {{"--headless", "--script", dir}, "not a regular file"},
+        {{"--headless", "--seconds", "3", "--script", longDrag}, "line 1"},
     };
     for (const auto& c : cases) {
         RunResult r = runPemo(c.args);
         EXPECT_EQ(r.status, 2) << c.args[0];
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST(PemoProgram, ASecondRunOnTheSameDataFolderIsRefusedAndBadFoldersAreToldAtStart) {
+    TempFolder folder;
+    const std::string dir = folder.path;
+    {
+        // a first run holding the folder
+        const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        RunResult r = runPemo({"--headless", "--seconds", "1", "--data", dir});
+        close(fd);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("is in use by another pemo"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/settings"));
+    }
+    // once it has ended the folder is free again
+    RunResult again = runPemo({"--headless", "--seconds", "1", "--data", dir});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/settings"));
+
+    std::ofstream(dir + "/file") << "not a folder";
+    RunResult file = runPemo({"--headless", "--seconds", "1", "--data", dir + "/file"});
+    EXPECT_EQ(file.status, 0);
+    EXPECT_NE(file.err.find("data folder " + dir + "/file is not a folder"), std::string::npos) << file.err;
+
+    std::filesystem::create_directories(dir + "/d/settings");
+    RunResult settings = runPemo({"--headless", "--seconds", "1", "--data", dir + "/d"});
+    EXPECT_EQ(settings.status, 0);
+    EXPECT_NE(settings.err.find("settings file " + dir + "/d/settings is a folder"), std::string::npos)
+        << settings.err;
 }
 
 TEST(PemoProgram, HeadlessTraceOfAFirstAndASecondLaunch) {

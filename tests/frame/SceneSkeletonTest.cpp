@@ -134,7 +134,7 @@ TEST(FrameSkeleton, BackKeyAndBackButtonOfEveryScene) {
         h.back();
         expectOutcome(h, r, keyClickOnly ? "" : r.key, keyClickOnly);
 
-        if (h.sceneName() != r.name) enter(h, r);
+        enter(h, r);  // afresh: the story scenes move on by themselves
         h.clearRecords();
         h.tap(50, 768 - 50);
         expectOutcome(h, r, r.button, false);

@@ -147,7 +147,7 @@ TEST(FrameStartup, NativeEntryThenDateLineThenLogo) {
 
     // a second call of the entry keeps the one application
     engine::Application* app = engine::Application::getInstance();
-    engine::nativeAppInit();
+    engine::Platform::game().nativeAppInit();
     EXPECT_EQ(engine::Application::getInstance(), app);
 
     const int* attrs = engine::GLView::getGLContextAttrs();

@@ -17,9 +17,13 @@ using namespace engine;
 
 GameHarness::GameHarness() : GameHarness(Options()) {}
 
+namespace {
+// The test program hands the game to the platform at start-up, as the desktop program does.
+const bool kGameHandedOver = (Platform::setGame(GameApp::entry()), true);
+}  // namespace
+
 GameHarness::GameHarness(const Options& o) : opts_(o) {
     Platform::shutdown();  // nothing left from an earlier test
-    Management::releaseManagement();
     time_t t = 0;
     if (!opts_.date.empty() && LocalDate::parse(opts_.date.c_str(), t)) LocalDate::setFixedTime(t);
     GameApp::setSeed(opts_.seed);
@@ -34,11 +38,7 @@ GameHarness::GameHarness(const Options& o) : opts_(o) {
     if (opts_.launch) launch();
 }
 
-GameHarness::~GameHarness() {
-    Platform::shutdown();
-    Management::releaseManagement();
-    LocalDate::clearFixedTime();
-}
+GameHarness::~GameHarness() { Platform::shutdown(); }
 
 std::string GameHarness::defaultContentDir() {
 #ifdef PEMO_DEFAULT_CONTENT_DIR

@@ -60,8 +60,8 @@ TEST(HubsWalkThrough, FromTheLogoAroundTheRestaurantAndBack) {
     } legs[] = {
         {"logo to title", -1, 0, "LoadingSceneBlack<intro>", "intro", white, 3.5 + 1.2},
         {"title to menu", -1, 0, "LoadingScene<index_page>", "index_page", black, 5 + 1.2},
-        // the door item sits at (W/2 + 205, 320) in a menu scaled 0.8 at the origin
-        {"menu door to counter", 0.8f * (W / 2 + 205), 0.8f * 320, "LoadingScene<counter_main>", "counter_main", black,
+        // the door item sits at (W/2 + 205, 320) in a menu at the origin scaled 0.8 about its centre
+        {"menu door to counter", W / 2 + 164, 332.8f, "LoadingScene<counter_main>", "counter_main", black,
          2 + 1.2},
         {"counter up to kitchen", W - 150, H - 50, "LoadingScene<kitchen_main>", "kitchen_main", black, 1.2},
         {"kitchen frying pan", 310, H / 2 + 10, "LoadingScene<minigame_1_main>", "minigame_1_main", black, 1.2},

@@ -627,14 +627,14 @@ void makeParticle(const fs::path& out, const Entry& e) {
 
 // ---------------------------------------------------------------------------------- driver
 
-// A short silent video at a quarter of the listed size (3 s at 24 frames a second).
+// A short video at a quarter of the listed size (3 s at 24 frames a second) with a chord as its sound.
 void makeVideo(const fs::path& out, const ContentManifest::Entry& e) {
     const int w = std::max(16, int(e.size.width / 4) / 2 * 2), h = std::max(16, int(e.size.height / 4) / 2 * 2);
     const fs::path tmp = out / (e.path + ".part" + fs::path(e.path).extension().string());
     std::error_code ec;
     fs::create_directories(tmp.parent_path(), ec);
     Bytes bytes;
-    if (!engine::writeTestVideo(tmp.string(), w, h, 72, 24) || !readFile(tmp, bytes)) {
+    if (!engine::writeTestVideo(tmp.string(), w, h, 72, 24, true) || !readFile(tmp, bytes)) {
         complain(e.path + ": cannot encode the video");
     } else {
         emit(out, e.path, bytes);

@@ -1,7 +1,12 @@
 #pragma once
 #include "frame/SceneLayer.h"
 
-// A scene of game 3's opening story.
+namespace engine {
+class LWFNode;
+}
+
+// The second scene of game 3's opening story: the delivery truck drives up; 4 s later the
+// story goes on.
 class game3_intro2 : public SceneLayer<game3_intro2> {
 public:
     static constexpr const char* kName = "game3_intro2";
@@ -11,8 +16,17 @@ public:
     static constexpr bool kMultiTouch = true;
     static constexpr SceneMusic kMusic = SceneMusic::None;
 
+    static constexpr float kSceneTime = 4;
+    static constexpr float kDriveTime = 3;
+    static constexpr float kDriveDistance = 1200;
+
+    void gotoNext();
+
+    engine::LWFNode* movie = nullptr;  // the truck; not owned: a child of the scene
+
 protected:
     void createBG() override;
+    bool setup() override;
 
 private:
     friend class SceneLayer<game3_intro2>;

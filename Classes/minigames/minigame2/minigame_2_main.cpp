@@ -54,7 +54,7 @@ FiniteTimeAction* pop() {
     return Sequence::create(ScaleTo::create(0.15f, 1.05f), ScaleTo::create(0.15f, 0.95f), ScaleTo::create(0.15f, 1.0f));
 }
 
-Action* after(float delay, const std::function<void()>& fn) {
+Action* delayThen(float delay, const std::function<void()>& fn) {
     return Sequence::create(DelayTime::create(delay), CallFunc::create(fn));
 }
 
@@ -103,7 +103,7 @@ void minigame_2_main::setFood(int food) {
             addChild(clove, 5);
             clove->runAction(Sequence::create(DelayTime::create(0.15f * i), pop()));
         }
-        for (float t : {0.15f, 0.3f, 0.45f}) runAction(after(t, [this] { playPlateSound(); }));
+        for (float t : {0.15f, 0.3f, 0.45f}) runAction(delayThen(t, [this] { playPlateSound(); }));
         return;
     }
     for (const BoardPicture& b : kBoard) {
@@ -144,7 +144,7 @@ void minigame_2_main::addSlice(const Vec2& position, int food) {
     slices.emplace_back(slice);
 }
 
-void minigame_2_main::setPlateDelay() { runAction(after(0.15f, [this] { setPlate(); })); }
+void minigame_2_main::setPlateDelay() { runAction(delayThen(0.15f, [this] { setPlate(); })); }
 
 void minigame_2_main::setPlate() {
     garlicCount = 0;
@@ -156,10 +156,10 @@ void minigame_2_main::setPlate() {
         int x = std::uniform_int_distribution<int>(x0, x1)(twister);
         int y = std::uniform_int_distribution<int>(y0, y1)(twister);
         slices[i]->runAction(Sequence::create(DelayTime::create(step * float(i)), MoveTo::create(step, Vec2(float(x), float(y)))));
-        runAction(after(step * float(i), [this] { playPlateSound(); }));
+        runAction(delayThen(step * float(i), [this] { playPlateSound(); }));
     }
     slices.clear();
-    runAction(after(currentFood == 5 ? 1.5f : 0.5f, [this] { resetisFood(); }));
+    runAction(delayThen(currentFood == 5 ? 1.5f : 0.5f, [this] { resetisFood(); }));
 }
 
 void minigame_2_main::playPlateSound() { play("snd/sfx/pop_small.mp3"); }

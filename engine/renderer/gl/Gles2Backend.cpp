@@ -9,7 +9,6 @@
 
 #include "engine/base/log.h"
 #include "engine/image/Image.h"
-#include "engine/platform/EglHeadless.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GpuBuffer.h"
 #include "engine/texture/Texture2D.h"
@@ -215,7 +214,7 @@ void Gles2Backend::activate() {
     glBindFramebuffer(GL_FRAMEBUFFER, current_.fbo);
 }
 
-void Gles2Backend::adoptContext(std::unique_ptr<EglHeadless> ctx) { context_ = std::move(ctx); }
+void Gles2Backend::adoptContext(std::unique_ptr<GlContext> ctx) { context_ = std::move(ctx); }
 
 void Gles2Backend::releaseAll() {
     for (auto& kv : textures_) {

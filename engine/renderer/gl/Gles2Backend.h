@@ -9,7 +9,13 @@
 
 namespace engine {
 
-class EglHeadless;
+// A GL context the backend can own (the headless one): made current before the backend
+// frees its GL objects, destroyed after them.
+class GlContext {
+public:
+    virtual ~GlContext() = default;
+    virtual void makeCurrent() = 0;
+};
 
 // Draws commands with OpenGL ES 2.0 on the context that is current when it is made. The
 // only place of the engine's renderer that calls GL.
@@ -42,7 +48,7 @@ public:
 
     void setClearColor(const Color4F& c) { clearColor_ = c; }
     // The backend then owns the context and destroys it after its own GL objects.
-    void adoptContext(std::unique_ptr<EglHeadless> ctx);
+    void adoptContext(std::unique_ptr<GlContext> ctx);
 
 private:
     struct GpuTexture {
@@ -102,7 +108,7 @@ private:
     unsigned screenFbo_ = 0;
     Color4F clearColor_{0, 0, 0, 1};
     std::unordered_map<Texture2D*, GpuTexture> textures_;
-    std::unique_ptr<EglHeadless> context_;
+    std::unique_ptr<GlContext> context_;
 };
 
 }  // namespace engine

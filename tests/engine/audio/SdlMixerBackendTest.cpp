@@ -18,19 +18,18 @@ using engine::SdlMixerBackend;
 
 namespace {
 
-void put16(std::ofstream& out, uint16_t v) {
+void put16(std::ostream& out, uint16_t v) {
     const char b[2] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
     out.write(b, 2);
 }
 
-void put32(std::ofstream& out, uint32_t v) {
+void put32(std::ostream& out, uint32_t v) {
     put16(out, static_cast<uint16_t>(v & 0xffff));
     put16(out, static_cast<uint16_t>(v >> 16));
 }
 
-// 16-bit mono PCM WAV with a quiet 440 Hz tone.
-void writeWav(const std::string& path, double seconds) {
-    const uint32_t rate = 22050;
+// 16-bit PCM WAV with a quiet 440 Hz tone (header fields as given, for damaged ones).
+void writeWav(const std::string& path, double seconds, uint32_t rate = 22050, uint16_t channels = 1) {
     const uint32_t samples = static_cast<uint32_t>(rate * seconds);
     std::ofstream out(path, std::ios::binary);
     out.write("RIFF", 4);
@@ -38,10 +37,10 @@ void writeWav(const std::string& path, double seconds) {
     out.write("WAVEfmt ", 8);
     put32(out, 16);
     put16(out, 1);         // PCM
-    put16(out, 1);         // mono
+    put16(out, channels);
     put32(out, rate);
-    put32(out, rate * 2);  // byte rate
-    put16(out, 2);         // block align
+    put32(out, rate * 2 * channels);  // byte rate
+    put16(out, uint16_t(2 * channels));  // block align
     put16(out, 16);        // bits per sample
     out.write("data", 4);
     put32(out, samples * 2);
@@ -69,6 +68,22 @@ protected:
         dir_ = tmpl;
         writeWav(dir_ + "/long.wav", 4.0);
         writeWav(dir_ + "/short.wav", 0.03);
+        writeWav(dir_ + "/rate1.wav", 100, 1);
+        writeWav(dir_ + "/rate_huge.wav", 0, 4000000000u);
+        writeWav(dir_ + "/channels0.wav", 0.1, 22050, 0);
+        writeWav(dir_ + "/channels200.wav", 0.01, 22050, 200);
+        // 15 minutes of silence (sparse): too long to convert whole as an effect
+        const uint32_t bytes15 = 22050 * 2 * 900;
+        writeWav(dir_ + "/long15min.wav", 0);
+        {
+            std::ofstream patch(dir_ + "/long15min.wav", std::ios::binary | std::ios::in | std::ios::out);
+            patch.seekp(4);
+            put32(patch, 36 + bytes15);
+            patch.seekp(40);
+            put32(patch, bytes15);
+        }
+        std::filesystem::resize_file(dir_ + "/long15min.wav", 44 + uint64_t(bytes15));
+        std::ofstream(dir_ + "/riff_only.wav", std::ios::binary).write("RIFF\x04\0\0\0WAVE", 12);
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -143,6 +158,31 @@ TEST_F(SdlMixerBackendTest, MissingFilesPlayNothingAndAreLoggedOnce) {
     backend_->resumeMusic();
     EXPECT_FALSE(backend_->isMusicPlaying());
     EXPECT_EQ(logs_, (std::vector<std::string>{"missing content: snd/none.mp3", "missing content: snd/bgm/none.mp3"}));
+}
+
+TEST_F(SdlMixerBackendTest, SoundsOfAnOutOfRangeFormatAreRefusedOnceAndPlayAsSilence) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"rate1.wav", "sample rate 1 Hz"},     {"rate_huge.wav", "sample rate 4000000000 Hz"},
+        {"channels0.wav", "0 channels"},       {"channels200.wav", "200 channels"},
+        {"long15min.wav", "length 900 s"},     {"riff_only.wav", "no format"},
+    };
+    for (const auto& c : cases) {
+        logs_.clear();
+        const unsigned id = backend_->playEffect(c.first, false, 1.0f, 0, 1);
+        backend_->playEffect(c.first, false, 1.0f, 0, 1);
+        EXPECT_FALSE(backend_->isEffectPlaying(id)) << c.first;
+        ASSERT_EQ(logs_.size(), 1u) << c.first;
+        EXPECT_EQ(logs_[0], std::string("audio: sound ") + c.first + " refused: " + c.second);
+    }
+    logs_.clear();
+    backend_->playMusic("rate1.wav", true);
+    backend_->playMusic("rate1.wav", true);
+    EXPECT_FALSE(backend_->isMusicPlaying());
+    EXPECT_EQ(logs_, std::vector<std::string>{"audio: music rate1.wav refused: sample rate 1 Hz"});
+    // music streams: a long one is fine
+    backend_->playMusic("long15min.wav", false);
+    EXPECT_TRUE(backend_->isMusicPlaying());
+    backend_->stopMusic();
 }
 
 TEST_F(SdlMixerBackendTest, MusicPauseResumeStop) {

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/base/Plist.h"
+#include "engine/base/Ref.h"
+#include "engine/base/log.h"
+#include "engine/texture/SpriteFrame.h"
+#include "engine/texture/TextureCache.h"
 #include "engine/image/Image.h"
 
 using namespace engine;
@@ -160,6 +169,16 @@ TEST(Plist, MalformedDocumentsAndTextsAreRejected) {
     EXPECT_EQ(v.array[0].asFloat(), -3.0f);
     EXPECT_EQ(v.array[1].asString(), "2014-01-01T00:00:00Z");
 
+    // numbers past an int's (or a float's) range convert to its nearest end
+    ASSERT_TRUE(parsePlist("<plist><array><real>1e30</real><integer>-1e300</integer><real>nan</real>"
+                           "<string>4e9</string><real>1e300</real></array></plist>", v));
+    EXPECT_EQ(v.array[0].asInt(), INT_MAX);
+    EXPECT_EQ(v.array[1].asInt(), INT_MIN);
+    EXPECT_EQ(v.array[2].asInt(), 0);
+    EXPECT_EQ(v.array[3].asInt(), INT_MAX);
+    EXPECT_EQ(v.array[4].asFloat(), HUGE_VALF);
+    EXPECT_EQ(v.array[1].asString(), std::to_string(LLONG_MIN));
+
     struct VecCase { const char* text; bool ok; Vec2 want; } vecs[] = {
         {"{1,2}", true, {1, 2}}, {" { -3.5 , 4e1 } ", true, {-3.5f, 40}}, {"{1}", false, {}}, {"{1,2,3}", false, {}},
         {"1,2", false, {}}, {"{1,2", false, {}}, {"{a,b}", false, {}}};
@@ -175,4 +194,30 @@ TEST(Plist, MalformedDocumentsAndTextsAreRejected) {
     EXPECT_EQ(r, Rect(0, 0, 64.5f, 32));
     EXPECT_FALSE(parseRectText("{{0,0},{64}}", r));
     EXPECT_FALSE(parseRectText("", r));
+}
+
+TEST(Plist, ASheetOfAFormatOutsideTheKnownOnesIsRefused) {
+    char tmpl[] = "/tmp/pemo_sheet_XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    const std::string dir = tmpl;
+    auto sheet = [&](const std::string& name, const std::string& format) {
+        const std::string path = dir + "/" + name + ".plist";
+        std::ofstream(path) << "<plist><dict><key>frames</key><dict><key>" + name +
+                                   ".png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict></dict>"
+                                   "<key>metadata</key><dict><key>format</key>" + format + "</dict></dict></plist>";
+        return path;
+    };
+    engine::setLogSink([](const std::string&) {});
+    auto* cache = SpriteFrameCache::getInstance();
+    EXPECT_TRUE(cache->addSpriteFramesWithFile(sheet("good", "<integer>2</integer>")));
+    EXPECT_NE(cache->getSpriteFrameByName("good.png"), nullptr);
+    for (const char* format : {"<real>1e30</real>", "<integer>-2147483649</integer>", "<real>nan</real>",
+                               "<integer>4</integer>"})
+        EXPECT_FALSE(cache->addSpriteFramesWithFile(sheet("bad", format))) << format;
+    EXPECT_EQ(cache->getSpriteFrameByName("bad.png"), nullptr);
+    engine::setLogSink(nullptr);
+    AutoreleasePool::getInstance()->clear();
+    cache->removeUnusedSpriteFrames();
+    TextureCache::getInstance()->removeUnusedTextures();
+    std::filesystem::remove_all(dir);
 }

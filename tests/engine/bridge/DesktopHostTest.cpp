@@ -14,6 +14,16 @@ using engine::JniMethodInfo;
 
 namespace {
 
+// The methods of the activity these tests stand up (the game hands over its own table).
+const std::vector<engine::ActivityMethod> kMethods = {
+    {"openfacebook", "()V"},   {"openreview", "()V"},      {"openrecompanyapp", "()V"},
+    {"openhome", "()V"},       {"openmoreApps", "()V"},    {"trackView", "()V"},
+    {"trackEvent", "(I)V"},    {"savegallery", "(Ljava/lang/String;)V"},
+    {"moreapps", "(I)V"},      {"crosspromotion", "(I)V"}, {"openShop", "(I)V"},
+    {"addPanelToView", "()V"}, {"hidePanelToView", "()V"}, {"addFlexiPointToView", "()V"},
+    {"opentarvo", "()V"},
+};
+
 class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,23 +37,15 @@ protected:
     bool lookup(JniMethodInfo& info, const char* name, const char* sig) {
         return host_.getStaticMethodInfo(info, "HostActivity", name, sig);
     }
-    DesktopHost host_;
+    DesktopHost host_{"HostActivity", kMethods};
     std::vector<std::string> logs_;
 };
 
-TEST_F(DesktopHostTest, KnowsEveryActivityMethodWithItsSignature) {
-    const struct { const char* name; const char* sig; } known[] = {
-        {"openfacebook", "()V"},    {"openreview", "()V"},      {"openrecompanyapp", "()V"},
-        {"openhome", "()V"},        {"openmoreApps", "()V"},    {"trackView", "()V"},
-        {"trackEvent", "(I)V"},     {"savegallery", "(Ljava/lang/String;)V"},
-        {"moreapps", "(I)V"},       {"crosspromotion", "(I)V"}, {"openShop", "(I)V"},
-        {"addPanelToView", "()V"},  {"hidePanelToView", "()V"}, {"addFlexiPointToView", "()V"},
-        {"opentarvo", "()V"},
-    };
-    for (const auto& m : known) {
+TEST_F(DesktopHostTest, KnowsTheMethodsItIsGivenWithTheirSignatures) {
+    for (const engine::ActivityMethod& m : kMethods) {
         SCOPED_TRACE(m.name);
         JniMethodInfo info;
-        ASSERT_TRUE(lookup(info, m.name, m.sig));
+        ASSERT_TRUE(lookup(info, m.name.c_str(), m.signature.c_str()));
         EXPECT_EQ(info.env, &host_);
         EXPECT_NE(info.classID, nullptr);
         EXPECT_NE(info.methodID, nullptr);
@@ -51,6 +53,10 @@ TEST_F(DesktopHostTest, KnowsEveryActivityMethodWithItsSignature) {
         info.env->DeleteLocalRef(info.classID);
         EXPECT_EQ(host_.liveLocalRefs(), 0);
     }
+    JniMethodInfo info;
+    DesktopHost empty;
+    EXPECT_FALSE(empty.getStaticMethodInfo(info, "HostActivity", "trackView", "()V"));
+    EXPECT_FALSE(empty.getStaticMethodInfo(info, "", "trackView", "()V"));
 }
 
 TEST_F(DesktopHostTest, MissesUnknownNamesSignaturesAndClasses) {
@@ -179,7 +185,7 @@ TEST_F(DesktopHostTest, HelperNeedsABackend) {
     EXPECT_EQ(JniHelper::backend(), nullptr);
     EXPECT_FALSE(JniHelper::getStaticMethodInfo(info, "HostActivity", "trackView", "()V"));
 
-    auto host = std::make_shared<DesktopHost>();
+    auto host = std::make_shared<DesktopHost>("HostActivity", kMethods);
     JniHelper::setBackend(host);
     EXPECT_EQ(JniHelper::backend(), host.get());
     ASSERT_TRUE(JniHelper::getStaticMethodInfo(info, "HostActivity", "trackEvent", "(I)V"));

@@ -43,6 +43,34 @@ TEST_F(NodeTreeTest, TransformsAndSpaceConversions) {
     EXPECT_NEAR(r.y, 280, 1e-3);
 }
 
+TEST_F(NodeTreeTest, ANodePlacedByItsCornerScalesAndRotatesAboutItsAnchor) {
+    struct Case {
+        float scale, rotation;
+        Vec2 local, world;  // a point of a 200 x 100 layer at (10, 20), its anchor at its centre
+    } cases[] = {
+        {1, 0, Vec2(0, 0), Vec2(10, 20)},           // unscaled: origin at the position
+        {0.5f, 0, Vec2(100, 50), Vec2(110, 70)},    // the centre stays put
+        {0.5f, 0, Vec2(0, 0), Vec2(60, 45)},        // the corner moves in toward it
+        {0.8f, 0, Vec2(150, 30), Vec2(150, 54)},    // 110 + 0.8*50, 70 - 0.8*20
+        {1, 90, Vec2(200, 50), Vec2(110, -30)},     // clockwise about the centre
+    };
+    for (const Case& c : cases) {
+        Layer* layer = Layer::create();
+        layer->setContentSize(Size(200, 100));
+        layer->setPosition(10, 20);
+        layer->setScale(c.scale);
+        layer->setRotation(c.rotation);
+        scene->addChild(layer);
+        const Vec2 w = layer->convertToWorldSpace(c.local);
+        EXPECT_NEAR(w.x, c.world.x, 1e-3) << c.scale << " " << c.rotation;
+        EXPECT_NEAR(w.y, c.world.y, 1e-3) << c.scale << " " << c.rotation;
+        const Vec2 back = layer->convertToNodeSpace(c.world);
+        EXPECT_NEAR(back.x, c.local.x, 1e-3);
+        EXPECT_NEAR(back.y, c.local.y, 1e-3);
+        layer->removeFromParent();
+    }
+}
+
 TEST_F(NodeTreeTest, ZOrderThenInsertionOrderAndTagsNames) {
     Node* p = Node::create();
     Node* a = Node::create();

@@ -59,6 +59,25 @@ TEST(Image, UnreadableInputFailsAndSavingNothingFails) {
     EXPECT_FALSE(Image().savePNG(tmpPath("empty.png")));
 }
 
+TEST(Image, DamagedOrOversizedPicturesAreRefusedAndLeaveTheImageAsItWas) {
+    const char* files[] = {
+        "empty_idat.png",      // a PNG whose only data chunk is empty
+        "wide_10000.png",      // past 8192 pixels a side
+        "huffman_counts.jpg",  // a Huffman table whose counts add up past 256
+        "tall_9000.jpg",       // past 8192 pixels a side, refused from its header
+    };
+    for (const char* name : files) {
+        Image img;
+        ASSERT_TRUE(img.loadFile(PEMO_SOURCE_DIR "/tests/engine/image/data/red8x8.jpg"));
+        EXPECT_FALSE(img.loadFile(std::string(PEMO_SOURCE_DIR "/tests/engine/image/data/") + name)) << name;
+        EXPECT_EQ(img.width, 8) << name;
+        EXPECT_EQ(img.rgba.size(), 8u * 8 * 4) << name;
+    }
+    Image img;
+    EXPECT_FALSE(img.loadFile(PEMO_SOURCE_DIR "/tests/engine/image/data"));  // a folder
+    EXPECT_FALSE(img.loadFile("/dev/zero"));
+}
+
 TEST(Image, PremultiplyScalesColourByAlpha) {
     Image img;
     img.width = 4;

@@ -299,7 +299,7 @@ TEST_F(LwfTest, DestroyingTheNodeInsideAHandlerIsSafe) {
     LWFNode* gone = addMovie();
     LWFNode* stays = addMovie();
     int after = 0;
-    gone->lwf->addEventHandler("happy_done", [gone](lwf::Movie* m, lwf::Button*) {
+    gone->lwf->addEventHandler("happy_done", [gone](lwf::Movie*, lwf::Button*) {
         gone->removeFromParent();  // the scene held the last reference
     });
     gone->lwf->addEventHandler("happy_done", [&after](lwf::Movie*, lwf::Button*) { ++after; });
@@ -388,6 +388,8 @@ TEST(LwfDescriptionTest, ReadsGoodLinesAndSkipsBadOnesLoggingEachOnce) {
         "label hi 1 img/hi.png extra\n"  // 15
         "frobnicate 3\n"           // 16
         "lwf x\n"                  // 17
+        "lwf 1e30\n"               // 18: past an int
+        "lwf -3e12\n"              // 19
         "\n"
         "   # only a comment\n"
         "label hi 0.75 img/hi.png\n"
@@ -415,7 +417,7 @@ TEST(LwfDescriptionTest, ReadsGoodLinesAndSkipsBadOnesLoggingEachOnce) {
     EXPECT_FLOAT_EQ(d.findInstance("second")->findLabel("walk")->seconds, 0.5f);
     EXPECT_EQ(d.findInstance("third"), nullptr);
 
-    const int bad[] = {2, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17};
+    const int bad[] = {2, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
     ASSERT_EQ(logged.size(), sizeof(bad) / sizeof(bad[0]));
     for (size_t i = 0; i < logged.size(); ++i)
         EXPECT_NE(logged[i].find(source + ":" + std::to_string(bad[i]) + ":"), std::string::npos) << logged[i];

@@ -347,3 +347,43 @@ TEST_F(ParticleTest, MissingFileLogsOnceAndFinishesAtOnce) {
     EXPECT_TRUE(draw().empty());
     a->release();
 }
+
+TEST_F(ParticleTest, DamagedValuesAreReadIntoASaneRangeAndAnUpdateEndsQuickly) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> keys;
+        int total;  // capacity the system reads
+        int atMostAfterAFrame;
+    };
+    const Case cases[] = {
+        {"huge rate, no life", {{"emissionRate", "<real>1e10</real>"}, {"particleLifespan", "<real>0</real>"}}, 100, 0},
+        {"infinite rate, no life", {{"emissionRate", "<real>inf</real>"}, {"particleLifespan", "<real>0</real>"}}, 100, 0},
+        {"huge rate", {{"emissionRate", "<real>1e30</real>"}}, 100, 100},
+        {"huge count", {{"maxParticles", "<real>1e8</real>"}, {"emissionRate", "<real>1e9</real>"}}, 10000, 10000},
+        {"count past int", {{"maxParticles", "<real>1e30</real>"}}, 10000, 10000},
+        {"negative count", {{"maxParticles", "<integer>-5</integer>"}}, 0, 0},
+        {"not a number", {{"maxParticles", "<real>nan</real>"}, {"emissionRate", "<real>nan</real>"},
+                          {"particleLifespan", "<real>nan</real>"}, {"duration", "<real>nan</real>"}}, 0, 0},
+        {"blend and type past int", {{"blendFuncSource", "<real>1e20</real>"}, {"blendFuncDestination",
+                                     "<integer>-1</integer>"}, {"emitterType", "<real>-1e30</real>"}}, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParticleSystemQuad* p = ParticleSystemQuad::create(emitter("damaged.plist", c.keys));
+        EXPECT_EQ(p->getTotalParticles(), c.total);
+        EXPECT_TRUE(std::isfinite(p->getEmissionRate()));
+        EXPECT_GE(p->getEmissionRate(), 0);
+        EXPECT_TRUE(std::isfinite(p->getLife()));
+        EXPECT_GE(p->getLife(), 0);
+        EXPECT_EQ(p->getEmitterMode(), ParticleSystemQuad::Mode::GRAVITY);
+        if (std::string(c.what) == "blend and type past int") {
+            EXPECT_EQ(p->getBlendFunc().src, engine::BlendFunc::ADDITIVE.src);
+            EXPECT_EQ(p->getBlendFunc().dst, engine::BlendFunc::ADDITIVE.dst);
+        }
+        scene->addChild(p);
+        frame();
+        frame();
+        EXPECT_LE(p->getParticleCount(), c.atMostAfterAFrame);
+        p->removeFromParent();
+    }
+}

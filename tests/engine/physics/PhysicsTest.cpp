@@ -278,7 +278,7 @@ TEST_F(PhysicsTest, ANodeRemovedDuringAContactCallbackReachesNoLaterCallback) {
         return true;
     };
     auto* second = EventListenerPhysicsContact::create();
-    second->onContactBegin = [&](PhysicsContact& ct) {
+    second->onContactBegin = [&](PhysicsContact&) {
         EXPECT_EQ(na, nullptr);  // the first listener has run
         ADD_FAILURE() << "a begin of the removed body reached a listener";
         return true;

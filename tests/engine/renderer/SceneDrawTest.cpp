@@ -99,7 +99,7 @@ protected:
     }
     void TearDown() override {
         setLogSink(nullptr);
-        ContentManifest::setSizeHint(nullptr);
+        engine::TextureCache::getInstance()->setSizeHint(nullptr);
         ParticleSystemQuad::clearSeed();
         Director::reset();
         TextureCache::getInstance()->removeUnusedTextures();
@@ -404,7 +404,7 @@ TEST_F(SceneDraw, TwoThousandSpritesOnOneTextureAreOneDrawCall) {
 TEST_F(SceneDraw, MissingPictureIsLoggedOnceAndDrawnAsItsCard) {
     auto manifest = std::make_shared<ContentManifest>();
     ASSERT_TRUE(manifest->parse("picture img/scene_test/missing_card.png 120 60\n"));
-    ContentManifest::setSizeHint(manifest);
+    engine::TextureCache::getInstance()->setSizeHint(ContentManifest::sizeLookup(manifest));
     resetMissingLog();
     std::vector<std::string> logged;
     setLogSink([&](const std::string& l) { logged.push_back(l); });

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -94,6 +96,7 @@ TEST_F(UserDefaultTest, RoundTripsAcrossInstances) {
 
     EXPECT_EQ(readText(path_).rfind("pemo-settings 1\n", 0), 0u);
     EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+    EXPECT_FALSE(fs::exists(path_ + ".tmp-" + std::to_string(getpid())));
 
     ud = reopen();
     EXPECT_EQ(ud->entries(), before);
@@ -228,12 +231,36 @@ TEST_F(UserDefaultTest, LeftoverTmpFromCrashIsIgnored) {
     }
 }
 
+// Another process's save in progress is left alone; a dead one's leftover goes.
+TEST_F(UserDefaultTest, OnlyTheTemporaryFilesOfProcessesThatAreGoneAreRemoved) {
+    const std::string good = writeGoodFile();
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = path_ + ".tmp-" + std::to_string(child);
+    const std::string alive = path_ + ".tmp-" + std::to_string(getppid());
+    const std::string other = path_ + ".tmp-notapid";
+    for (const std::string& f : {dead, alive, other}) writeText(f, "half a save");
+    UserDefault* ud = reopen();
+    EXPECT_EQ(ud->getIntegerForKey("money"), 15);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_EQ(readText(alive), "half a save");
+    EXPECT_TRUE(fs::exists(other));
+    ud->setIntegerForKey("money", 16);
+    ud->flush();
+    EXPECT_EQ(readText(alive), "half a save");
+    EXPECT_EQ(reopen()->getIntegerForKey("money"), 16);
+    fs::remove(alive);
+    fs::remove(other);
+}
+
 TEST_F(UserDefaultTest, FailedFlushKeepsOldFileAndValues) {
     const std::string good = writeGoodFile();
     UserDefault* ud = UserDefault::getInstance();
     ud->setIntegerForKey("money", 99);
     // The temporary file's name is taken by a directory, so it cannot be written.
-    fs::create_directory(path_ + ".tmp");
+    fs::create_directory(path_ + ".tmp-" + std::to_string(getpid()));
     logLines_.clear();
     ud->flush();
     EXPECT_EQ(readText(path_), good);

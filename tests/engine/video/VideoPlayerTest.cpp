@@ -134,6 +134,34 @@ TEST_F(VideoPlayerTest, TheEncodedTestVideoDecodesFrameByFrame) {
     EXPECT_EQ(n, 5);
 }
 
+TEST_F(VideoPlayerTest, APictureThatGrowsMidStreamIsScaledToTheOpenedSize) {
+    // two MPEG-1 streams joined end to end: 160 x 120, then 1280 x 960
+    ASSERT_TRUE(writeTestVideo(dir_ + "/small.mpg", 160, 120, 4, 25));
+    ASSERT_TRUE(writeTestVideo(dir_ + "/large.mpg", 1280, 960, 4, 25));
+    {
+        std::ofstream out(dir_ + "/pemo_final.mp4", std::ios::binary);
+        for (const char* part : {"/small.mpg", "/large.mpg"}) {
+            std::ifstream in(dir_ + part, std::ios::binary);
+            out << in.rdbuf();
+        }
+    }
+    VideoDecoder dec;
+    std::string why;
+    ASSERT_TRUE(dec.open(dir_ + "/pemo_final.mp4", &why)) << why;
+    ASSERT_EQ(dec.width(), 160);
+    ASSERT_EQ(dec.height(), 120);
+    std::vector<uint8_t> rgba(160 * 120 * 4);  // the sanitizer build catches a write past it
+    int n = 0;
+    double pts = 0;
+    while (dec.decodeNext(pts)) {
+        ASSERT_TRUE(dec.convert(rgba.data())) << "frame " << n;
+        EXPECT_EQ(dec.width(), 160);
+        ++n;
+    }
+    EXPECT_GT(n, 5);  // frames of the large stream too (one may be lost at the join)
+    EXPECT_NEAR(rgba[(2 * 160 + 2) * 4], testVideoGreyLevel(3, 4), 12);  // the large stream's last frame
+}
+
 TEST_F(VideoPlayerTest, PlaysToCompletedAfterAboutItsDurationShowingEachFrameInTurn) {
     // relative names are looked up in the content folder
     const std::string oldRoot = FileUtils::getInstance()->getContentRoot();

@@ -519,9 +519,9 @@ namespace {
 
 struct PauseRecorder : popup_pause_Delegate {
     std::vector<std::string> calls;
-    void popup_pause_onClickPlay(popup_pause* p, int index) override { calls.push_back("play " + std::to_string(index)); }
-    void popup_pause_onClickPre(popup_pause* p, int index) override { calls.push_back("pre " + std::to_string(index)); }
-    void popup_pause_onClickNext(popup_pause* p, int index) override { calls.push_back("next " + std::to_string(index)); }
+    void popup_pause_onClickPlay(popup_pause*, int index) override { calls.push_back("play " + std::to_string(index)); }
+    void popup_pause_onClickPre(popup_pause*, int index) override { calls.push_back("pre " + std::to_string(index)); }
+    void popup_pause_onClickNext(popup_pause*, int index) override { calls.push_back("next " + std::to_string(index)); }
 };
 
 }  // namespace

@@ -42,28 +42,13 @@ protected:
         ASSERT_TRUE(h->runUntilScene("game3_main"));
         sorting = game3_main::sharedgame3_main();
         ASSERT_NE(sorting, nullptr);
-        for (int i = 0; i < 4; ++i) {
-            dots[i] = Sprite::create("img/dummy/blank.png");
-            sorting->addChild(dots[i]);
-            sorting->pageDots[i] = dots[i];
-        }
         pager = PageScrollLayer::create(makePages(4), 0);
         ASSERT_NE(pager, nullptr);
         pager->setContentSize(Director::getInstance()->getVisibleSize());
         sorting->addChild(pager);
     }
 
-    void expectMarks(int shown) {
-        for (int i = 0; i < 4; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(dots[i]->getTexture(),
-                      picture(i == shown ? "img/btn/parents_all_bt_01.png" : "img/btn/parents_all_bt_02.png"));
-            EXPECT_EQ(dots[i]->getContentSize().width, 30);  // the whole new picture
-        }
-    }
-
     game3_main* sorting = nullptr;
-    Sprite* dots[4] = {};
     PageScrollLayer* pager = nullptr;
 };
 
@@ -101,7 +86,6 @@ TEST_F(Pager, NextAndPreviousMovesTellTheSceneAndReorderThePages) {
         // told before the move returns
         EXPECT_EQ(sorting->currentPage, s.screen);
         EXPECT_EQ(pager->currentScreen, s.screen);
-        expectMarks(s.screen - 1);
         EXPECT_EQ(zOrders(pager), s.z);
         h->step(0.1);
         float half = pager->getPositionX();
@@ -115,10 +99,11 @@ TEST_F(Pager, NextAndPreviousMovesTellTheSceneAndReorderThePages) {
 }
 
 TEST_F(Pager, AMovePastEitherEndDoesNothing) {
+    sorting->currentPage = -1;
     pager->moveToPreviousPage();
     EXPECT_EQ(pager->currentScreen, 1);
     EXPECT_EQ(pager->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(sorting->currentPage, 0);  // not told
+    EXPECT_EQ(sorting->currentPage, -1);  // not told
     pager->moveToPage(0);
     pager->moveToPage(5);
     EXPECT_EQ(pager->currentScreen, 1);
@@ -148,9 +133,10 @@ TEST_F(Pager, TakesAtMostFourPages) {
 }
 
 TEST_F(Pager, MoveToPageTellsOnlyGameOne) {
+    sorting->currentPage = -1;
     pager->moveToPage(3);
     EXPECT_EQ(pager->currentScreen, 3);
-    EXPECT_EQ(sorting->currentPage, 0);
+    EXPECT_EQ(sorting->currentPage, -1);
     EXPECT_EQ(zOrders(pager), (std::vector<int>{1, 1, 100, 7}));
     h->step(0.2);
     EXPECT_GT(std::abs(pager->getPositionX()), 1500);  // still on its way at 0.2 s

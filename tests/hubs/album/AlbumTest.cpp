@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/RefPtr.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -375,4 +377,21 @@ TEST(HubsAlbum, TurningAwayWhileThePageOpensLeavesNoCoverToLiftAndNoSecondPurcha
     h.step(1.1);
     EXPECT_EQ(stored("history"), 3);
     EXPECT_EQ(stored("money"), 5);
+}
+
+TEST(HubsAlbum, EverythingOnTheCoverFadesWithIt) {
+    AlbumRun run(0, 10);
+    GameHarness& h = run.h;
+    history_main* a = run.a;
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->isHidden);
+    engine::RefPtr<engine::Node> star(a->star), movie(a->lock->movie), digits(a->coinCounter);
+    tapLock(h, a);
+    const double paid = h.timeOf("sound", "snd/sfx/cash.mp3");
+    ASSERT_GE(paid, 0);
+    stepTo(h, paid + 1.0 + 0.15);  // half way through the cover's fade
+    for (engine::Node* n : {star.get(), movie.get(), digits.get()}) {
+        EXPECT_GT(n->getDisplayedOpacity(), 90);
+        EXPECT_LT(n->getDisplayedOpacity(), 170);
+    }
 }

@@ -115,10 +115,10 @@ TEST(HubsCounter, BoardsStampOneDotPerPointOfAMove) {
             EXPECT_EQ(dot->getParent(), nullptr);  // stamped, never added
         }
     }
-    const std::vector<engine::Sprite*> kept = b1->dots;
+    const std::vector<engine::Sprite*> kept(b1->dots.begin(), b1->dots.end());
     h.touchMove(0, L.x, L.y + 0.05f);  // 0.1 points or less: nothing drawn, the dots stay
     h.frames(1);
-    EXPECT_EQ(b1->dots, kept);
+    EXPECT_EQ(std::vector<engine::Sprite*>(b1->dots.begin(), b1->dots.end()), kept);
     h.touchMove(0, L.x + 0.6f, L.y + 0.05f);  // under a point: the dots go, none drawn
     h.frames(1);
     EXPECT_TRUE(b1->dots.empty());

@@ -208,6 +208,25 @@ TEST(HubsMainMenu, LaterVisitHasNoRideAndPlacesEverythingFromTheVisibleSize) {
     EXPECT_FALSE(h.soundPlayed("snd/title_0.mp3"));
 }
 
+TEST(HubsMainMenu, ATapWhereTheScaledDoorMenuShowsItsItemOpensTheDoor) {
+    for (float width : {1024.0f, 1366.0f}) {
+        SCOPED_TRACE(width);
+        GameHarness::Options o;
+        o.width = width;
+        GameHarness h(o);
+        index_page* menu = enterMenu(h);
+        ASSERT_NE(menu, nullptr);
+        // the menu at (0, 0) is scaled 0.8 about its centre (W/2, 384)
+        const Vec2 shown = menu->doorItem->getParent()->convertToWorldSpace(menu->doorItem->getPosition());
+        EXPECT_NEAR(shown.x, width / 2 + 164, 1e-3);
+        EXPECT_NEAR(shown.y, 332.8f, 1e-3);
+        h.tap(width / 2 + 164, 332.8f);
+        EXPECT_GE(h.timeOf("sound", "snd/sfx/door_open1.mp3"), 0);
+        EXPECT_FALSE(menu->doorItem->isVisible());
+        EXPECT_TRUE(h.runUntilScene("counter_main", 4));
+    }
+}
+
 TEST(HubsMainMenu, DoorGreetsOnceAndLeadsIntoTheCounter) {
     GameHarness h;
     index_page* menu = enterMenu(h);
@@ -330,6 +349,42 @@ TEST(HubsMainMenu, LateVideoEventsNeverReplaceALaterScene) {
         ASSERT_TRUE(h.runUntilScene("counter_main", 3));
         EXPECT_EQ(h.scenes(), (std::vector<std::string>{"LoadingScene<counter_main>", "counter_main"}));
     }
+}
+
+TEST(HubsMainMenu, TheIntroVideoPlaysItsSoundWhichNeverOutlivesTheMenu) {
+  {
+    GameHarness h;
+    index_page* menu = enterMenu(h);
+    ASSERT_NE(menu, nullptr);
+    tapNode(h, menu->videoItem);
+    h.step(0.5);
+    EXPECT_GE(h.timeOf("videosound", "play pemo_final.mp4"), 0);
+    EXPECT_NE(h.audio()->streamId, 0u);
+    EXPECT_GT(h.audio()->streamFrames, 0u);
+    // held in the background
+    h.toBackground();
+    EXPECT_TRUE(h.audio()->streamsSuspended);
+    h.toForeground();
+    EXPECT_FALSE(h.audio()->streamsSuspended);
+    // a tap pauses the video and its sound
+    h.tap(512, 384);
+    EXPECT_GE(h.timeOf("videosound", "pause"), 0);
+    // and the menu it hands over to has no sound left playing
+    ASSERT_TRUE(h.runUntilScene("index_page", 4));
+    EXPECT_EQ(h.audio()->streamId, 0u);
+  }
+  {
+    // leaving the menu while the video plays stops its sound
+    GameHarness h2;
+    index_page* menu = enterMenu(h2);
+    ASSERT_NE(menu, nullptr);
+    tapNode(h2, menu->doorItem);
+    tapNode(h2, menu->videoItem);
+    EXPECT_NE(h2.audio()->streamId, 0u);
+    ASSERT_TRUE(h2.runUntilScene("counter_main", 4));
+    EXPECT_EQ(h2.audio()->streamId, 0u);
+    EXPECT_GE(h2.timeOf("videosound", "stop"), 0);
+  }
 }
 
 TEST(HubsMainMenu, ExitQuestionStacksPerBackAndOkEndsTheRun) {

@@ -1,6 +1,8 @@
 // The main menu as the child sees it: drawn by GL into an offscreen frame.
 #include <gtest/gtest.h>
 
+#include "harness/FramePixels.h"
+
 #include <cstdlib>
 
 #include "MenuTestSupport.h"
@@ -14,17 +16,9 @@ using namespace menus;
 
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-// The pixel at design point (x, y) of a 1024 x 768 frame read top row first.
-Rgb pixel(const engine::Image& img, float x, float y) {
-    const uint8_t* p = &img.rgba[(size_t(img.height - 1 - int(y)) * img.width + int(x)) * 4];
-    return {p[0], p[1], p[2]};
-}
-
-bool same(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 12; }
+using framepixels::pixel;
+using framepixels::same;
+using Rgb = framepixels::Rgba;
 
 }  // namespace
 
@@ -58,8 +52,8 @@ TEST(HubsMenuPicture, AfterTheRideTheWaiterDoorAndButtonsStandAtTheirPlaces) {
         float outX, outY;  // beyond its left or right edge, and beyond its bottom edge
     } places[] = {
         {"waiter", 1024 / 2 - 230, 368, 200, 200, 1024 / 2 - 230 - 110, 368 - 110},
-        // the door's menu is at scale 0.8 and its item pulses between 0.8 and 0.9
-        {"door", 0.8f * (1024 / 2 + 205), 0.8f * 320, 96, 96, 0.8f * (1024 / 2 + 205) - 64, 0.8f * 320 - 64},
+        // the door's menu is scaled 0.8 about its centre and its item pulses between 0.8 and 0.9
+        {"door", 1024 / 2 + 164, 332.8f, 96, 96, 1024 / 2 + 164 - 64, 332.8f - 64},
         {"grown-ups' button", 1024 / 2 - 250, 768 - 128, 220, 100, 1024 / 2 - 250 - 120, 768 - 128 - 60},
         {"apps button", 1024 / 2 + 250, 768 - 130, 220, 100, 1024 / 2 + 250 - 120, 768 - 130 - 60},
         // the video button bobs up to 40 above its place: sampled where it always is

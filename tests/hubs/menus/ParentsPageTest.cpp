@@ -5,6 +5,7 @@
 
 #include "MenuTestSupport.h"
 #include "engine/ui/ScrollView.h"
+#include "frame/popup_message.h"
 #include "hubs/parents.h"
 
 using namespace menus;
@@ -140,5 +141,39 @@ TEST(HubsParentsPage, PicturesAndLinksByMarketAndLanguage) {
         EXPECT_EQ(page->appItem->isVisible(), c.storeLinks);
         EXPECT_TRUE(itemShowing(page->content, "img/parents/parents_bt_home.png")->isVisible());
         EXPECT_TRUE(itemShowing(page->content, "img/parents/parents_bt_facebook.png")->isVisible());
+    }
+}
+
+TEST(HubsParentsPage, WithThePageDownTheDoorTheVideoAndBackStillAnswer) {
+    const float widths[] = {1024, 1366};
+    for (float w : widths) {
+        SCOPED_TRACE(w);
+        GameHarness::Options o;
+        o.width = w;
+        o.height = 768;
+        {
+            GameHarness h(o);
+            index_page* menu = enterMenu(h);
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(lowerPage(h, menu));
+            const float W = engine::Director::getInstance()->getVisibleSize().width;
+            // the door as it shows on screen: its menu scaled 0.8 about the screen's centre
+            h.tap(W / 2 + 164, 332.8f);
+            EXPECT_TRUE(h.soundPlayed("snd/sfx/door_open1.mp3"));
+            EXPECT_TRUE(h.runUntilScene("counter_main", 4));
+        }
+        {
+            GameHarness h(o);
+            index_page* menu = enterMenu(h);
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(lowerPage(h, menu));
+            h.back();
+            auto questions = findAll<popup_message>(running());
+            ASSERT_EQ(questions.size(), 1u);
+            tapNode(h, findAll<engine::MenuItemImage>(questions[0]).at(1));  // NO
+            ASSERT_TRUE(findAll<popup_message>(running()).empty());
+            tapNode(h, menu->videoItem);
+            EXPECT_EQ(count(h.bridgeLines(), "trackEvent (I)V 20"), 1);
+        }
     }
 }

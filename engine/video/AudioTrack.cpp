@@ -1,0 +1,149 @@
+#include "engine/video/AudioTrack.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+
+#include "engine/video/MediaStream.h"
+
+namespace engine {
+
+AudioTrack::AudioTrack() = default;
+
+AudioTrack::~AudioTrack() { close(); }
+
+void AudioTrack::close() {
+    swr_free(&swr_);
+    av_packet_free(&packet_);
+    av_frame_free(&frame_);
+    avcodec_free_context(&codec_);
+    avformat_close_input(&format_);
+    stream_ = -1;
+    skipFrames_ = 0;
+    inputDone_ = false;
+    drained_ = false;
+}
+
+bool AudioTrack::open(const std::string& path, int rate, int channels, std::string* error) {
+    close();
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        close();
+        return false;
+    };
+    if (rate <= 0 || rate > 384000 || channels < 1 || channels > 8) return fail("unusable output format");
+    rate_ = rate;
+    channels_ = channels;
+    std::string why;
+    if (!openMediaStream(path, AVMEDIA_TYPE_AUDIO, format_, codec_, stream_, why)) return fail(why);
+    AVStream* st = format_->streams[stream_];
+    if (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0) return fail("no sound format");
+    AVChannelLayout outLayout;
+    int r;
+    av_channel_layout_default(&outLayout, channels_);
+    r = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &codec_->ch_layout, codec_->sample_fmt,
+                            codec_->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    if (r < 0 || !swr_ || (r = swr_init(swr_)) < 0) return fail("no resampler: " + avErrorText(r));
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (!frame_ || !packet_) return fail("out of memory");
+    timeBase_ = av_q2d(st->time_base);
+    startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    return true;
+}
+
+void AudioTrack::appendConverted(const uint8_t** data, int inFrames, std::vector<int16_t>& out) {
+    const int room = swr_get_out_samples(swr_, inFrames);
+    if (room <= 0) return;
+    const size_t at = out.size();
+    out.resize(at + size_t(room) * channels_);
+    uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
+    const int got = swr_convert(swr_, &dst, room, data, inFrames);
+    int keep = std::max(0, got);
+    int from = 0;
+    if (skipFrames_ > 0 && keep > 0) {
+        from = int(std::min<int64_t>(skipFrames_, keep));
+        skipFrames_ -= from;
+    }
+    if (from > 0) {
+        std::move(out.begin() + long(at + size_t(from) * channels_), out.begin() + long(at + size_t(keep) * channels_),
+                  out.begin() + long(at));
+    }
+    out.resize(at + size_t(keep - from) * channels_);
+}
+
+bool AudioTrack::receive(std::vector<int16_t>& out) {
+    if (avcodec_receive_frame(codec_, frame_) < 0) return false;
+    appendConverted(const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples, out);
+    av_frame_unref(frame_);
+    return true;
+}
+
+bool AudioTrack::decodeNext(std::vector<int16_t>& out) {
+    if (!codec_ || drained_) return false;
+    for (;;) {
+        const size_t before = out.size();
+        if (receive(out)) {
+            if (out.size() > before) return true;
+            continue;  // everything of that frame went to a seek's skip
+        }
+        if (inputDone_) {
+            // the resampler's tail, then the end
+            appendConverted(nullptr, 0, out);
+            drained_ = true;
+            return out.size() > before;
+        }
+        int r = av_read_frame(format_, packet_);
+        if (r < 0) {
+            inputDone_ = true;
+            avcodec_send_packet(codec_, nullptr);
+            continue;
+        }
+        if (packet_->stream_index == stream_) {
+            r = avcodec_send_packet(codec_, packet_);
+            av_packet_unref(packet_);
+            if (r < 0 && r != AVERROR(EAGAIN) && r != AVERROR_INVALIDDATA) {
+                drained_ = true;
+                return false;
+            }
+        } else {
+            av_packet_unref(packet_);
+        }
+    }
+}
+
+bool AudioTrack::seek(double seconds) {
+    if (!codec_ || timeBase_ <= 0) return false;
+    seconds = std::max(0.0, seconds);
+    const int64_t ts = startPts_ + int64_t(seconds / timeBase_);
+    if (av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    avcodec_flush_buffers(codec_);
+    swr_init(swr_);
+    inputDone_ = false;
+    drained_ = false;
+    // Sound frames are short: drop from the seek point's packet start to the asked time.
+    skipFrames_ = 0;
+    AVPacket* probe = av_packet_alloc();
+    if (!probe) return false;
+    while (av_read_frame(format_, probe) >= 0) {
+        if (probe->stream_index == stream_ && probe->pts != AV_NOPTS_VALUE) {
+            const double at = double(probe->pts - startPts_) * timeBase_;
+            skipFrames_ = std::max<int64_t>(0, int64_t((seconds - at) * rate_));
+            avcodec_send_packet(codec_, probe);
+            av_packet_unref(probe);
+            break;
+        }
+        av_packet_unref(probe);
+    }
+    av_packet_free(&probe);
+    return true;
+}
+
+}  // namespace engine

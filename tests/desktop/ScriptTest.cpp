@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../desktop/Script.h"
+#include "../../desktop/ScriptPlayer.h"
+#include "engine/core/EngineFixture.h"
+#include "engine/event/Event.h"
+
+using namespace engine;
+
+TEST(Script, ADragIsOneStepWhateverItsLengthAndItsMovesFallOnTheLine) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("0 drag 0 0 1 1 2.2e6\n", steps, error)) << error;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::DOWN);
+    const ScriptStep& drag = steps[1];
+    EXPECT_EQ(drag.kind, ScriptStep::DRAG);
+    EXPECT_EQ(drag.frames, 132000000L);
+    float x = 0, y = 0;
+    drag.dragPoint(drag.frames / 2, x, y);
+    EXPECT_FLOAT_EQ(x, 0.5f);
+    EXPECT_FLOAT_EQ(y, 0.5f);
+    drag.dragPoint(drag.frames, x, y);
+    EXPECT_FLOAT_EQ(x, 1.0f);
+    EXPECT_EQ(steps[2].kind, ScriptStep::UP);
+    EXPECT_NEAR(steps[2].at, 2.2e6 + 1.0 / 60, 1e-6);
+}
+
+TEST(Script, DragsPastTheRunAndTimesPastReachAreRefusedWithTheirLine) {
+    struct Case {
+        const char* text;
+        double seconds;
+        const char* message;  // "" when the script is fine
+    } cases[] = {
+        {"0 drag 0 0 1 1 2.2e6\n", 10, "script line 1: the drag lasts past the end of the run"},
+        {"# long\n0 tap 1 1\n1 drag 0 0 1 1 5\n3 quit\n", -1, "script line 3: the drag lasts past"},
+        {"0 drag 0 0 1 1 1\n5 quit\n", 10, ""},
+        {"0 drag 0 0 1 1 1\n", 2, ""},
+        {"0 drag 0 0 1 1 1e300\n", -1, "script line 1: drag needs"},
+        {"1e300 tap 1 1\n", -1, "script line 1: expected a time"},
+        {"0 drag 0 0 1 1 -1\n", -1, "script line 1: drag needs"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        const bool ok = parseScript(c.text, steps, error, c.seconds);
+        EXPECT_EQ(ok, std::string(c.message).empty()) << c.text << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << error;
+    }
+}
+
+TEST(Script, OnlyARegularFileOfModestSizeIsRead) {
+    char tmpl[] = "/tmp/pemo_script_XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    const std::string dir = tmpl;
+    std::ofstream(dir + "/ok.txt") << "0 tap 1 2\n";
+    std::ofstream(dir + "/big.txt") << std::string(2000, '#');
+    struct Case {
+        std::string path;
+        size_t max;
+        const char* message;
+    } cases[] = {
+        {dir + "/ok.txt", 100, ""},
+        {"/dev/zero", 100, "not a regular file"},
+        {dir, 100, "not a regular file"},
+        {dir + "/big.txt", 100, "too large"},
+        {dir + "/none.txt", 100, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        std::string text, error;
+        EXPECT_EQ(readScriptFile(c.path, text, error, c.max), std::string(c.message).empty()) << c.path;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.path << ": " << error;
+    }
+    std::string text, error;
+    ASSERT_TRUE(readScriptFile(dir + "/ok.txt", text, error));
+    EXPECT_EQ(text, "0 tap 1 2\n");
+    unlink((dir + "/ok.txt").c_str());
+    unlink((dir + "/big.txt").c_str());
+    rmdir(dir.c_str());
+}
+
+class ScriptPlayerTest : public EngineFixture {};
+
+TEST_F(ScriptPlayerTest, ADragPressesMovesOnceAFrameAndReleasesAtTheEnd) {
+    std::vector<std::string> seen;
+    auto* listener = EventListenerTouchOneByOne::create();
+    auto note = [&](const char* what, Touch* t) {
+        const Vec2 p = t->getLocation();
+        seen.push_back(std::string(what) + " " + std::to_string(int(std::lround(p.x))) + " " +
+                       std::to_string(int(std::lround(p.y))));
+    };
+    listener->onTouchBegan = [&](Touch* t, Event*) { note("began", t); return true; };
+    listener->onTouchMoved = [&](Touch* t, Event*) { note("moved", t); };
+    listener->onTouchEnded = [&](Touch* t, Event*) { note("ended", t); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("0.5 tap 900 700\n0.1 drag 100 100 400 100 0.05\n", steps, error)) << error;
+    ScriptPlayer player(steps);
+    for (int f = 0; f < 40; ++f) {
+        ASSERT_TRUE(player.apply(f / 60.0));
+        frame();
+    }
+    const std::vector<std::string> want = {"began 100 100", "moved 200 100", "moved 300 100",
+                                           "moved 400 100", "ended 400 100", "began 900 700", "ended 900 700"};
+    EXPECT_EQ(seen, want);
+}
