@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MinigameStage.h"
+#include "harness/FramePixels.h"
 #include "engine/base/Ref.h"
 #include "engine/image/Image.h"
 #include "engine/platform/EglHeadless.h"
@@ -25,19 +26,12 @@ namespace {
 
 const float W = 1024, H = 768;
 
-struct Rgba {
-    int r = 0, g = 0, b = 0, a = 0;
-};
+using framepixels::pixel;
+using framepixels::Rgba;
+using framepixels::same;
 
-// Pixel at (x, y) counted from the bottom-left of an image read top row first.
-Rgba pixel(const engine::Image& img, float x, float y) {
-    const uint8_t* p = &img.rgba[(size_t(img.height - 1 - int(y)) * img.width + int(x)) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
-
-bool same(Rgba a, Rgba b, int tolerance = 12) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= tolerance;
-}
+// The label ink, allowing for the blend of a glyph's antialiased edge.
+bool ink(Rgba c) { return std::abs(c.r - 51) + std::abs(c.g - 98) + std::abs(c.b - 130) <= 30; }
 
 std::string show(Rgba c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 
@@ -190,7 +184,7 @@ TEST(MinigamePicture, ACappedBottleShowsItsFractionInInk) {
     auto inkIn = [&](const engine::Rect& box) {
         int n = 0;
         for (float y = box.getMinY(); y < box.getMaxY(); ++y)
-            for (float x = box.getMinX(); x < box.getMaxX(); ++x) n += same(pixel(frame, x, y), {51, 98, 130}, 30);
+            for (float x = box.getMinX(); x < box.getMaxX(); ++x) n += ink(pixel(frame, x, y));
         return n;
     };
     auto onScreen = [&](engine::Node* n) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -18,10 +17,6 @@ const char* const kPlate = "img/mini_game/vorlin_mini03_obj01.png";
 const char* const kPlateBack = "img/mini_game/vorlin_mini03_obj01_1.png";
 
 void play(const char* path) { SimpleAudioEngine::getInstance()->playEffect(path, false, 1.0f, 0.0f, 1.0f); }
-
-Action* after(float delay, const std::function<void()>& fn) {
-    return Sequence::create(DelayTime::create(delay), CallFunc::create(fn));
-}
 
 // The plate's back picture, behind the plate at its centre.
 void addPlateBack(Sprite* plate) {
@@ -48,7 +43,7 @@ void minigame_3_main::createBG() {
     water = LWFNode::create("lwf/vorlin_mini_game03_water/vorlin_mini_game03_water.lwf");
     water->setPosition(w / 2 - 415, h / 2 + 80);
     addChild(water, 1);
-    runAction(after(1.0f, [this] { createPlate(); }));
+    after(1.0f, &minigame_3_main::createPlate);
 }
 
 bool minigame_3_main::setup() {
@@ -82,13 +77,13 @@ void minigame_3_main::createPlate() {
     addPlateBack(plate);
     plate->runAction(Sequence::create(MoveTo::create(0.8f, Vec2(w / 2 + 10, h / 2)),
                                       MoveTo::create(0.15f, Vec2(w / 2, h / 2))));
-    runAction(after(3.2f, [this] { checkClear(); }));
+    after(3.2f, &minigame_3_main::checkClear);
 }
 
 void minigame_3_main::checkClear() {
     if (!isClean) {
         playStems();
-        runAction(after(3.2f, [this] { checkClear(); }));
+        after(3.2f, &minigame_3_main::checkClear);
         return;
     }
     if (plate) {
@@ -142,8 +137,8 @@ void minigame_3_main::setShine() {
     clip->runAction(Sequence::create(DelayTime::create(2.0f), RemoveSelf::create()));
 
     clean->runAction(Sequence::create(DelayTime::create(1.0f), MoveBy::create(0.2f, Vec2(800, 0)), RemoveSelf::create()));
-    runAction(after(2.0f, [this] { createPlate(); }));
-    runAction(after(1.5f, [this] { addPlate(); }));
+    after(2.0f, &minigame_3_main::createPlate);
+    after(1.5f, &minigame_3_main::addPlate);
 }
 
 void minigame_3_main::addPlate() {
@@ -157,7 +152,7 @@ void minigame_3_main::addPlate() {
     stack.push_back(s);
     if (stackCount == 5) {
         stackCount = 0;
-        runAction(after(0.3f, [this] { resetPlate(); }));
+        after(0.3f, &minigame_3_main::resetPlate);
     }
 }
 

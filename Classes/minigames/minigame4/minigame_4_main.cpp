@@ -43,12 +43,12 @@ void minigame_4_main::spinWheel() {
     addChild(bottle, 9);
     for (Sprite* wheel : wheels)
         if (wheel) wheel->runAction(RotateBy::create(2.0f, 270));
-    runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create(this, &minigame_4_main::stopWheel)));
+    after(2.0f, &minigame_4_main::stopWheel);
 }
 
 void minigame_4_main::stopWheel() {
     isSpinning = 0;
-    runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create(this, &minigame_4_main::spinWheel)));
+    after(2.0f, &minigame_4_main::spinWheel);
 }
 
 void minigame_4_main::createWaterLine(int color) {
