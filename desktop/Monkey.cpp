@@ -508,8 +508,8 @@ int Monkey::launch(int launch, long budget, long& sent) {
             } else {
                 const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
                 if (r < 0.15) burst = between(3, 12), wait = between(0, 4);
-                else if (r < 0.20) wait = between(120, 600);
-                else wait = between(6, 60);
+                else if (r < 0.22) wait = between(180, 900);
+                else wait = between(12, 120);
             }
             newScene_ = false;
             frames(wait);
