@@ -1,6 +1,8 @@
 // Game 3's sorting scene as the child sees it: drawn by GL into an offscreen frame.
 #include <gtest/gtest.h>
 
+#include "harness/FramePixels.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,17 +19,14 @@ using namespace game3stage;
 
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
+using framepixels::same;
+using Rgb = framepixels::Rgba;
 
 Rgb at(const engine::Image& img, int x, int y, bool topRowFirst) {
     const int row = topRowFirst ? y : img.height - 1 - y;
     const uint8_t* p = &img.rgba[(size_t(row) * img.width + x) * 4];
     return {p[0], p[1], p[2]};
 }
-
-bool same(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 12; }
 
 // Whether the picture is drawn at scale 1 centred on `centre` of the frame: at points inside
 // it where the picture is plain (away from its caption and border), the frame shows the

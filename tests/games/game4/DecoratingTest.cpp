@@ -1,6 +1,8 @@
 // Game 4's intro and decorating scene, driven through the harness.
 #include <gtest/gtest.h>
 
+#include "engine/base/RefPtr.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -265,7 +267,7 @@ TEST(Game4Decorating, EachKindChangesItsPictureItsOwnWay) {
 
     // point: the new one drops from above the screen onto its place; the placed one shows at 0.45 s
     d->pointIdx = 2;
-    engine::Sprite* oldPoint = d->pointSprite;
+    engine::RefPtr<engine::Sprite> oldPoint(d->pointSprite);  // held: a new sprite cannot take its address
     tapAt(h, arrow(W, false));
     ASSERT_NE(d->pointSprite, oldPoint);
     engine::Sprite* point = d->pointSprite;

@@ -1,6 +1,8 @@
 // Game 4 as the child sees it, and the photo as the gallery gets it: drawn by GL offscreen.
 #include <gtest/gtest.h>
 
+#include "harness/FramePixels.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -16,17 +18,9 @@ using engine::Vec2;
 
 namespace {
 
-struct Rgba {
-    int r = 0, g = 0, b = 0, a = 0;
-};
-
-// Pixel at (x, y) counted from the bottom-left of an image read top row first.
-Rgba pixel(const engine::Image& img, float x, float y) {
-    const uint8_t* p = &img.rgba[(size_t(img.height - 1 - int(y)) * img.width + int(x)) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
-
-bool same(Rgba a, Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 12; }
+using framepixels::pixel;
+using framepixels::same;
+using Rgba = framepixels::Rgba;
 
 std::string show(Rgba c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 

@@ -1,6 +1,8 @@
 // The main menu as the child sees it: drawn by GL into an offscreen frame.
 #include <gtest/gtest.h>
 
+#include "harness/FramePixels.h"
+
 #include <cstdlib>
 
 #include "MenuTestSupport.h"
@@ -14,17 +16,9 @@ using namespace menus;
 
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-// The pixel at design point (x, y) of a 1024 x 768 frame read top row first.
-Rgb pixel(const engine::Image& img, float x, float y) {
-    const uint8_t* p = &img.rgba[(size_t(img.height - 1 - int(y)) * img.width + int(x)) * 4];
-    return {p[0], p[1], p[2]};
-}
-
-bool same(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 12; }
+using framepixels::pixel;
+using framepixels::same;
+using Rgb = framepixels::Rgba;
 
 }  // namespace
 
