@@ -47,8 +47,9 @@ constexpr int kLaunchStuck = 4;
 // background/foreground pairs.
 constexpr int kShare[Monkey::KINDS] = {640, 200, 90, 35, 35};
 constexpr int kLastEventsShown = 8;
-// Launches in one process between two crash checks.
+// A process between two crash checks starts no launch past these.
 constexpr int kLaunchesPerProcess = 25;
+constexpr long kEventsPerProcess = 5000;
 // A scene no event has left for this long has been played enough: the app is closed and
 // the next launch goes on elsewhere.
 constexpr long kLongVisit = 300;
@@ -56,11 +57,13 @@ constexpr long kLongVisit = 300;
 constexpr long kStuckEvents = 250;
 // A touch aims at something that takes touches this often; the rest land anywhere.
 constexpr double kAimed = 0.6;
+// An aimed touch goes to what has just come up (a truck driving in, balloons) this often.
+constexpr double kFresh = 0.5;
 // A touch that would land on the exit question's OK goes there only this often.
 constexpr double kExitOk = 0.05;
 // Some scenes offer their way forward only after a while: now and then the child waits
-// 15 to 30 s on a new scene before touching it.
-constexpr double kLongLook = 0.25;
+// 20 to 35 s on a new scene before touching it.
+constexpr double kLongLook = 0.35;
 // Screen widths of the launches (4:3 to 16:9 at a height of 768).
 constexpr int kWidths[] = {1024, 1136, 1280, 1366};
 // A run this long must visit every scene the loader can build.
@@ -357,15 +360,22 @@ void Monkey::collectTargets() {
 
 bool Monkey::onExitOk(const Vec2& at) const { return exitOk_ && exitOk_->isVisibleOnStage() && boxHolds(exitOk_, at); }
 
-// A touch's first point: often on something that takes touches, else anywhere; seldom on
-// the exit question's OK.
+// A touch's first point: often on something that takes touches, above all what has just
+// come up, else anywhere; seldom on the exit question's OK.
 Vec2 Monkey::pick() {
+    std::vector<Node*> before;
+    before.swap(targets_);
     collectTargets();
+    // what came up since the last touch (only compared, never followed: it may be gone)
+    std::vector<Node*> fresh;
+    for (Node* n : targets_)
+        if (std::find(before.begin(), before.end(), n) == before.end()) fresh.push_back(n);
     const bool allowOk = chance(kExitOk);
     for (int tries = 0; tries < 8; ++tries) {
         Vec2 at;
         if (!targets_.empty() && chance(kAimed)) {
-            Node* n = targets_[size_t(between(0, int(targets_.size()) - 1))];
+            const std::vector<Node*>& from = !fresh.empty() && chance(kFresh) ? fresh : targets_;
+            Node* n = from[size_t(between(0, int(from.size()) - 1))];
             at = pointIn(n, rng_);
             if (at.x < 0 || at.x > width_ || at.y < 0 || at.y > height_) at = n->convertToWorldSpaceAR(Vec2(0, 0));
         } else {
@@ -447,7 +457,9 @@ int Monkey::play(int first, long budget, int fd) {
     fd_ = fd;
     long sent = 0;
     int status = kLaunchOk;
-    for (int l = first; l < first + kLaunchesPerProcess && sent < budget && status == kLaunchOk; ++l) {
+    for (int l = first; l < first + kLaunchesPerProcess && sent < std::min(budget, kEventsPerProcess) &&
+                        status == kLaunchOk;
+         ++l) {
         report("l");
         status = launch(l, budget - sent, sent);
     }
@@ -483,6 +495,8 @@ int Monkey::launch(int launch, long budget, long& sent) {
     width_ = visible.width;
     height_ = visible.height;
     sinceChange_ = sinceReaction_ = 0;
+    targets_.clear();
+    exitOk_ = nullptr;
     newScene_ = false;
 
     int status = kLaunchOk;
@@ -501,7 +515,7 @@ int Monkey::launch(int launch, long budget, long& sent) {
             // a child's pace: mostly a second or so between touches, some long looks, and bursts
             int wait;
             if (newScene_ && chance(kLongLook)) {
-                wait = between(900, 1800);
+                wait = between(1200, 2100);
             } else if (burst > 0) {
                 --burst;
                 wait = between(0, 4);
