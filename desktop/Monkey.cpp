@@ -59,6 +59,7 @@ constexpr long kStuckEvents = 250;
 constexpr double kAimed = 0.6;
 // An aimed touch goes to what has just come up (a truck driving in, balloons) this often.
 constexpr double kFresh = 0.5;
+constexpr double kFreshSeconds = 4;
 // A touch that would land on the exit question's OK goes there only this often.
 constexpr double kExitOk = 0.05;
 // Some scenes offer their way forward only after a while: now and then the child waits
@@ -96,7 +97,8 @@ std::string describeStatus(int status) {
 Vec2 pointIn(Node* n, std::mt19937_64& rng) {
     const Size size = n->getContentSize();
     if (size.width <= 0 || size.height <= 0) return n->convertToWorldSpaceAR(Vec2(0, 0));
-    // mostly well inside, where a child presses
+    // its middle half the time (some hit only their middle), else well inside
+    if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) return n->convertToWorldSpaceAR(Vec2(0, 0));
     std::uniform_real_distribution<float> f(0.15f, 0.85f);
     const float x = f(rng), y = f(rng);
     return n->convertToWorldSpace(Vec2(size.width * x, size.height * y));
@@ -363,13 +365,18 @@ bool Monkey::onExitOk(const Vec2& at) const { return exitOk_ && exitOk_->isVisib
 // A touch's first point: often on something that takes touches, above all what has just
 // come up, else anywhere; seldom on the exit question's OK.
 Vec2 Monkey::pick() {
-    std::vector<Node*> before;
-    before.swap(targets_);
     collectTargets();
-    // what came up since the last touch (only compared, never followed: it may be gone)
+    // what came up in the last few seconds (the keys are only compared, never followed)
+    const double now = Platform::getInstance()->time();
+    std::map<Node*, double> seen;
     std::vector<Node*> fresh;
-    for (Node* n : targets_)
-        if (std::find(before.begin(), before.end(), n) == before.end()) fresh.push_back(n);
+    for (Node* n : targets_) {
+        auto it = firstSeen_.find(n);
+        const double since = it == firstSeen_.end() ? now : it->second;
+        seen[n] = since;
+        if (now - since < kFreshSeconds) fresh.push_back(n);
+    }
+    firstSeen_.swap(seen);
     const bool allowOk = chance(kExitOk);
     for (int tries = 0; tries < 8; ++tries) {
         Vec2 at;
@@ -496,6 +503,7 @@ int Monkey::launch(int launch, long budget, long& sent) {
     height_ = visible.height;
     sinceChange_ = sinceReaction_ = 0;
     targets_.clear();
+    firstSeen_.clear();
     exitOk_ = nullptr;
     newScene_ = false;
 

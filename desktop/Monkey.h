@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,5 +74,6 @@ private:
     bool newScene_ = false;   // a scene took the stage since the last event
     float width_ = 1024, height_ = 768;
     std::vector<engine::Node*> targets_;  // what takes touches now; valid for one pick
-    engine::Node* exitOk_ = nullptr;      // the exit question's OK, when it is up
+    std::map<engine::Node*, double> firstSeen_;  // game time each target came up
+    engine::Node* exitOk_ = nullptr;             // the exit question's OK, when it is up
 };
