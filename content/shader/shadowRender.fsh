@@ -28,6 +28,6 @@ void main() {
     soft += (lit(x - 1.0 * blur, r) + lit(x + 1.0 * blur, r)) * 0.15;
     float light = mix(centre, soft, clamp(softShadows, 0.0, 1.0));
     light *= 1.0 - texture2D(u_texture, v_texCoord).a;  // occluders stay dark
-    float alpha = light * smoothstep(1.0, 0.0, r);
+    float alpha = light * (1.0 - smoothstep(0.0, 1.0, r));  // edge0 < edge1, as GLSL requires
     gl_FragColor = v_color * alpha;
 }

@@ -105,9 +105,13 @@ std::vector<std::string> splitLines(const std::string& text, size_t begin, size_
     return lines;
 }
 
-// Parses the whole file; false on any fault (the caller then moves it aside).
-bool parseStore(const std::string& text, std::map<std::string, std::string>& out) {
+// Parses the whole file; false when it fails its check or a line is not key, type and value
+// (the caller then moves it aside). A value that does not read as its type is left out and its
+// key (as written) added to `unreadable`; every other entry is kept.
+bool parseStore(const std::string& text, std::map<std::string, std::string>& out,
+                std::vector<std::string>& unreadable) {
     out.clear();
+    unreadable.clear();
     if (text.size() < 2 || text.back() != '\n') return false;
     // The last line is the trailer; everything before it is covered by the checksum.
     size_t trailerStart = text.rfind('\n', text.size() - 2);
@@ -134,6 +138,7 @@ bool parseStore(const std::string& text, std::map<std::string, std::string>& out
     if (lines.empty() || lines[0] != kHeader) return false;
     if (static_cast<long long>(lines.size() - 1) != count) return false;
 
+    std::set<std::string> keys;
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         size_t t1 = line.find('\t');
@@ -142,20 +147,17 @@ bool parseStore(const std::string& text, std::map<std::string, std::string>& out
         if (t2 == std::string::npos || line.find('\t', t2 + 1) != std::string::npos) return false;
         std::string key;
         if (!unescapeKey(line.substr(0, t1), key)) return false;
+        if (!keys.insert(key).second) return false;  // duplicate key
         const std::string type = line.substr(t1 + 1, t2 - t1 - 1);
         const std::string value = line.substr(t2 + 1);
-        std::string stored;
         long long v = 0;
-        if (type == "i") {
-            if (!parseInt(value, INT_MIN, INT_MAX, v)) return false;
-            stored = "i:" + std::to_string(v);
-        } else if (type == "b") {
-            if (value != "0" && value != "1") return false;
-            stored = "b:" + value;
+        if (type == "i" && parseInt(value, INT_MIN, INT_MAX, v)) {
+            out.emplace(key, "i:" + std::to_string(v));
+        } else if (type == "b" && (value == "0" || value == "1")) {
+            out.emplace(key, "b:" + value);
         } else {
-            return false;
+            unreadable.push_back(line.substr(0, t1));
         }
-        if (!out.emplace(key, stored).second) return false;  // duplicate key
     }
     return true;
 }
@@ -253,6 +255,9 @@ void syncDir(const std::string& dir) {
 // on the same file never removes or overwrites it mid-save.
 std::string tempName(const std::string& path, long pid) { return path + ".tmp-" + std::to_string(pid); }
 
+// The last good store, written after the file itself by every flush.
+std::string backupName(const std::string& path) { return path + ".bak"; }
+
 // Removes the temporary files left by a crash: the old shared name, and those of processes
 // that are gone.
 void removeLeftoverTemps(const std::string& path) {
@@ -334,34 +339,63 @@ void UserDefault::setObservers(SetObserver onSet, FlushObserver onFlush) {
     s.onFlush = std::move(onFlush);
 }
 
-void UserDefault::load() {
-    values_.clear();
-    const std::string& path = state().path;
-    if (path.empty()) return;
+namespace {
 
-    // A temporary file left by a crash before its rename is never the truth.
-    removeLeftoverTemps(path);
+enum class LoadResult { Loaded, Missing, Unreadable, Corrupt };
 
+// Reads and checks one store file. One that cannot be read is logged; one that fails its
+// check is also moved aside.
+LoadResult loadFile(const std::string& path, std::map<std::string, std::string>& values) {
+    values.clear();
     std::string text;
     int err = 0;
     switch (readFile(path, text, err)) {
         case ReadResult::Missing:
-            return;
+            return LoadResult::Missing;
         case ReadResult::Error:
             log("settings file %s cannot be read: %s", path.c_str(), std::strerror(err));
-            return;
+            return LoadResult::Unreadable;
         case ReadResult::Ok:
             break;
     }
-    if (parseStore(text, values_)) return;
+    std::vector<std::string> unreadable;
+    if (parseStore(text, values, unreadable)) {
+        for (const std::string& key : unreadable)
+            log("settings file %s: the value of %s cannot be read; it reads as its default", path.c_str(),
+                key.c_str());
+        return LoadResult::Loaded;
+    }
 
-    values_.clear();
+    values.clear();
     const std::string kept = moveAside(path);
     if (!kept.empty()) {
         log("settings file %s is corrupt; kept as %s", path.c_str(), kept.c_str());
     } else {
         log("settings file %s is corrupt; could not move it aside: %s", path.c_str(), std::strerror(errno));
     }
+    return LoadResult::Corrupt;
+}
+
+}  // namespace
+
+void UserDefault::load() {
+    values_.clear();
+    const std::string& path = state().path;
+    if (path.empty()) return;
+    const std::string backup = backupName(path);
+
+    // A temporary file left by a crash before its rename is never the truth.
+    removeLeftoverTemps(path);
+    removeLeftoverTemps(backup);
+
+    if (loadFile(path, values_) != LoadResult::Corrupt) return;
+    if (loadFile(backup, values_) != LoadResult::Loaded) return;
+
+    // The file is whole again at once, so a run that ends before its first flush loses nothing.
+    log("settings file %s read from %s", path.c_str(), backup.c_str());
+    std::string error;
+    if (!writeStore(path, serialize(values_), error))
+        log("settings file %s not restored: %s", path.c_str(), error.c_str());
 }
 
 int UserDefault::getIntegerForKey(const char* key) { return getIntegerForKey(key, 0); }
@@ -399,9 +433,13 @@ bool UserDefault::hasKey(const char* key) const { return key && values_.count(ke
 void UserDefault::flush() {
     const std::string& path = state().path;
     if (!path.empty()) {
+        const std::string data = serialize(values_);
         std::string error;
-        if (!writeStore(path, serialize(values_), error))
+        if (!writeStore(path, data, error)) {
             log("settings file %s not saved: %s", path.c_str(), error.c_str());
+        } else if (!writeStore(backupName(path), data, error)) {
+            log("settings file %s not saved: %s", backupName(path).c_str(), error.c_str());
+        }
     }
     if (state().onFlush) state().onFlush();
 }

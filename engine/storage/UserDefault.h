@@ -5,11 +5,15 @@
 
 namespace engine {
 
-// Key-value settings store of integers and booleans, kept in one file.
+// Key-value settings store of integers and booleans, kept in one file and its backup.
 // flush() writes a temporary file of its own ("<file>.tmp-<pid>"), syncs it and renames it
-// over the old one; loading removes those left by processes that are gone.
-// A missing file reads as empty; a corrupt one is moved aside (".corrupt-<n>"),
-// logged once, and reads as empty.
+// over the old one, then writes the backup ("<file>.bak") the same way; loading removes
+// the temporary files left by processes that are gone.
+// A missing file reads as empty. A value that does not read as its type is left out
+// (its key reads as the default) and logged; the rest of the file is kept. A file that
+// fails its check is moved aside (".corrupt-<n>") and logged, and the store is read from
+// the backup, which is then written back as the file; only when the backup is unusable
+// too (moved aside the same way) does the store read as empty.
 class UserDefault {
 public:
     static UserDefault* getInstance();

@@ -300,3 +300,47 @@ TEST(HubsKitchen, InsideThePromotionWindowThePickRotatesAndTheAdPanelComesOnceMo
         EXPECT_GE(count(h.bridgeLines(), "hidePanelToView ()V"), 1);
     }
 }
+
+// On 22 December 2016 the kitchen and its minigames share one rotation of the promotion:
+// each scene that picks moves it on, whichever scene it is.
+TEST(HubsKitchen, ThePromotionRotatesAcrossTheKitchenAndItsMinigames) {
+    GameHarness::Options o = screen(1366);
+    o.date = "2016-12-22T10:00:00";
+    GameHarness h(o);
+    enum Promo { Icon, Banner, AdPanel };
+    auto shown = [&]() {
+        engine::Node* layer = h.layer();
+        if (!findAll<shop_icn>(layer).empty()) return Icon;
+        if (!findAll<tarvo_banner>(layer).empty()) return Banner;
+        return AdPanel;
+    };
+    std::vector<Promo> got;
+    std::vector<int> adPanels;  // "addPanelToView" calls while each scene set itself up
+    h.clearRecords();
+    enter<kitchen_main>(h);
+    got.push_back(shown());
+    adPanels.push_back(count(h.bridgeLines(), "addPanelToView ()V"));
+    const struct {
+        const char* name;
+        Vec2 spot;
+    } visits[] = {{"minigame_1_main", {310, 394}}, {"minigame_6_main", {290, 544}}, {"minigame_3_main", {900, 394}}};
+    for (const auto& v : visits) {
+        SCOPED_TRACE(v.name);
+        h.clearRecords();
+        h.tap(v.spot.x, v.spot.y);
+        ASSERT_TRUE(h.runUntilScene(v.name, 4));
+        got.push_back(shown());
+        adPanels.push_back(count(h.bridgeLines(), "addPanelToView ()V"));
+        h.step(0.5);
+        h.clearRecords();
+        h.back();
+        ASSERT_TRUE(h.runUntilScene("kitchen_main", 4));
+        got.push_back(shown());
+        adPanels.push_back(count(h.bridgeLines(), "addPanelToView ()V"));
+    }
+    // counts 1..7: kitchen, 1, kitchen, 6 (its own rule), kitchen, 3, kitchen
+    EXPECT_EQ(got, (std::vector<Promo>{Banner, AdPanel, Icon, Icon, AdPanel, Icon, Banner}));
+    EXPECT_EQ(Management::sharedManagement()->promoCount, 7);
+    // the kitchen shows the ad panel at every visit, and once more when it is its pick
+    EXPECT_EQ(adPanels, (std::vector<int>{1, 1, 1, 0, 2, 0, 1}));
+}
