@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <sstream>
 
 #include "engine/director/Director.h"
+#include "engine/event/Event.h"
 #include "engine/node/Node.h"
 #include "engine/node/Scene.h"
 #include "engine/platform/InputQueue.h"
@@ -26,23 +29,46 @@
 #include "frame/GameApp.h"
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
+#include "frame/PopupLayer.h"
+#include "frame/SceneTable.h"
 #include "frame/Settings.h"
+#include "frame/popup_message.h"
 
 using namespace engine;
 
 namespace {
 
-// Exit statuses of a launch (child process).
+// Exit statuses of a process of launches (child process).
 constexpr int kLaunchOk = 0;
 constexpr int kLaunchBadSettings = 3;
+constexpr int kLaunchStuck = 4;
 
 // Share of each kind of event, in per mille: taps, drags, two-finger gestures, Back keys,
 // background/foreground pairs.
 constexpr int kShare[Monkey::KINDS] = {640, 200, 90, 35, 35};
 constexpr int kLastEventsShown = 8;
-// A scene that no event has left for this long has no way out (a game still being built):
-// the child closes the app and the next launch goes on.
-constexpr long kStuckEvents = 150;
+// A process between two crash checks starts no launch past these.
+constexpr int kLaunchesPerProcess = 25;
+constexpr long kEventsPerProcess = 5000;
+// A scene no event has left for this long has been played enough: the app is closed and
+// the next launch goes on elsewhere.
+constexpr long kLongVisit = 300;
+// A scene that neither changes nor answers for this many events is stuck.
+constexpr long kStuckEvents = 250;
+// A touch aims at something that takes touches this often; the rest land anywhere.
+constexpr double kAimed = 0.6;
+// An aimed touch goes to what has just come up (a truck driving in, balloons) this often.
+constexpr double kFresh = 0.5;
+constexpr double kFreshSeconds = 4;
+// A touch that would land on the exit question's OK goes there only this often.
+constexpr double kExitOk = 0.05;
+// Some scenes offer their way forward only after a while: now and then the child waits
+// 20 to 35 s on a new scene before touching it.
+constexpr double kLongLook = 0.35;
+// Screen widths of the launches (4:3 to 16:9 at a height of 768).
+constexpr int kWidths[] = {1024, 1136, 1280, 1366};
+// A run this long must visit every scene the loader can build.
+constexpr long kFullReach = 100000;
 
 bool writeAll(int fd, const std::string& s) {
     size_t done = 0;
@@ -65,6 +91,23 @@ std::string describeStatus(int status) {
         snprintf(buf, sizeof buf, "exited with status %d (a sanitizer report or an error above)",
                  WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return buf;
+}
+
+// A point of n's box in world space: anywhere in it, or its anchor when it has no size.
+Vec2 pointIn(Node* n, std::mt19937_64& rng) {
+    const Size size = n->getContentSize();
+    if (size.width <= 0 || size.height <= 0) return n->convertToWorldSpaceAR(Vec2(0, 0));
+    // its middle half the time (some hit only their middle), else well inside
+    if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) return n->convertToWorldSpaceAR(Vec2(0, 0));
+    std::uniform_real_distribution<float> f(0.15f, 0.85f);
+    const float x = f(rng), y = f(rng);
+    return n->convertToWorldSpace(Vec2(size.width * x, size.height * y));
+}
+
+bool boxHolds(Node* n, const Vec2& world) {
+    const Size size = n->getContentSize();
+    const Vec2 local = n->convertToNodeSpace(world);
+    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
 }
 
 }  // namespace
@@ -90,12 +133,17 @@ const char* Monkey::kindName(int kind) {
     return kind >= 0 && kind < KINDS ? names[kind] : "?";
 }
 
+const std::vector<std::string>& Monkey::noWayOut() {
+    static const std::vector<std::string> names;
+    return names;
+}
+
 Monkey::Monkey(const Options& opts) : opts_(opts) {
     seed_ = opts.hasSeed ? opts.seed : long(time(nullptr)) ^ long(getpid());
     dataDir_ = opts.dataDir;
 }
 
-// The parent: one child process per launch, until the events are spent or a launch fails.
+// The parent: one child process per few launches, until the events are spent or a process fails.
 int Monkey::run() {
     // Without --data the soak plays on a folder of its own, never on the player's settings.
     const bool ownFolder = dataDir_.empty();
@@ -115,13 +163,25 @@ int Monkey::run() {
     }
     printf("pemo monkey: %ld events, seed %ld, data %s\n", opts_.monkeyEvents, seed_, dataDir_.c_str());
     fflush(stdout);
+    const auto started = std::chrono::steady_clock::now();
 
     long counts[KINDS] = {};
     std::map<std::string, long> visits;
-    long remaining = opts_.monkeyEvents;
-    int launches = 0;
-    while (remaining > 0) {
-        ++launches;
+    long total = 0;
+    int launches = 0, processes = 0;
+    std::vector<std::string> last;
+    auto step = [&last](const std::string& what) {
+        last.push_back(what);
+        if (last.size() > size_t(kLastEventsShown)) last.erase(last.begin());
+    };
+    auto fail = [&](const std::string& what) {
+        fprintf(stderr, "pemo: monkey: %s; last steps:\n", what.c_str());
+        for (const std::string& l : last) fprintf(stderr, "  %s\n", l.c_str());
+        if (ownFolder) fprintf(stderr, "pemo: monkey: its data folder is kept: %s\n", dataDir_.c_str());
+        return 1;
+    };
+    while (total < opts_.monkeyEvents) {
+        ++processes;
         int fds[2];
         if (pipe(fds) != 0) {
             perror("pemo: monkey: pipe");
@@ -136,14 +196,14 @@ int Monkey::run() {
         }
         if (pid == 0) {
             close(fds[0]);
-            const int status = launch(launches, remaining, fds[1]);
+            const int status = play(launches + 1, opts_.monkeyEvents - total, fds[1]);
             close(fds[1]);
             fflush(stdout);
             exit(status);  // not _exit: the leak check runs at exit
         }
         close(fds[1]);
         std::string text;
-        char buf[4096];
+        char buf[65536];
         ssize_t n;
         while ((n = read(fds[0], buf, sizeof buf)) != 0) {
             if (n < 0 && errno == EINTR) continue;
@@ -155,16 +215,10 @@ int Monkey::run() {
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
 
-        // the child's report: "e <kind> <what>" per event sent, "s <scene>" per scene taking
-        // the stage, "end" when the game ended itself, "stuck" when it was closed
-        long sent = 0, changes = 0;
-        bool endedItself = false, stuck = false;
-        std::string lastScene;
-        std::vector<std::string> last;
-        auto step = [&last](const std::string& what) {
-            last.push_back(what);
-            if (last.size() > size_t(kLastEventsShown)) last.erase(last.begin());
-        };
+        // the child's report: "l" per launch, "e <kind> <what>" per event sent, "s <scene>"
+        // per scene taking the stage, "stuck <scene>" when a scene stopped answering
+        long sent = 0;
+        std::string stuckIn;
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("e ", 0) == 0) {
@@ -174,43 +228,50 @@ int Monkey::run() {
                 const size_t what = line.find(' ', 2);
                 step(what == std::string::npos ? line : line.substr(what + 1));
             } else if (line.rfind("s ", 0) == 0) {
-                lastScene = line.substr(2);
-                visits[lastScene]++;
-                ++changes;
-                step("scene " + lastScene);
-            } else if (line == "end") {
-                endedItself = true;
-            } else if (line == "stuck") {
-                stuck = true;
+                visits[line.substr(2)]++;
+                step("scene " + line.substr(2));
+            } else if (line == "l") {
+                ++launches;
+                step("launch " + std::to_string(launches));
+            } else if (line.rfind("stuck ", 0) == 0) {
+                stuckIn = line.substr(6);
             }
         }
-        printf("launch %d: %ld events, %ld scenes, the last %s%s\n", launches, sent, changes, lastScene.c_str(),
-               endedItself ? ", ended by the game"
-               : stuck     ? ", closed: no way out of it"
-                           : "");
-        fflush(stdout);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != kLaunchOk) {
-            fprintf(stderr, "pemo: monkey: launch %d (seed %ld) %s after %ld events; last steps:\n", launches, seed_,
-                    describeStatus(status).c_str(), sent);
-            for (const std::string& l : last) fprintf(stderr, "  %s\n", l.c_str());
-            if (ownFolder) fprintf(stderr, "pemo: monkey: its data folder is kept: %s\n", dataDir_.c_str());
-            return 1;
-        }
-        remaining -= sent;
-        if (!endedItself && !stuck) break;  // the events ran out in this launch
-        if (sent == 0) {
-            fprintf(stderr, "pemo: monkey: launch %d ended before any event\n", launches);
-            return 1;
-        }
+        total += sent;
+        char where[128];
+        snprintf(where, sizeof where, "(seed %ld, event %ld, launch %d)", seed_, total, launches);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kLaunchStuck)
+            return fail("stuck in " + stuckIn + " " + where + ": no sound, scene change or settings write for " +
+                        std::to_string(kStuckEvents) + " events");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != kLaunchOk)
+            return fail("the process of launches up to " + std::to_string(launches) + " " + describeStatus(status) +
+                        " " + where);
+        if (sent == 0) return fail("launch " + std::to_string(launches) + " ended before any event");
     }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    long total = 0;
-    for (long c : counts) total += c;
     printf("events sent: %ld (", total);
     for (int k = 0; k < KINDS; ++k) printf("%s%s %ld", k ? ", " : "", kindName(k), counts[k]);
-    printf(")\nscenes visited:");
-    for (const auto& v : visits) printf(" %s %ld", v.first.c_str(), v.second);
-    printf("\nlaunches: %d\n", launches);
+    printf(")\nlaunches: %d in %d processes\n", launches, processes);
+    printf("events per second: %.0f (%.0f s)\n", seconds > 0 ? double(total) / seconds : 0.0, seconds);
+    printf("scenes visited:\n");
+    std::vector<std::string> never;
+    const SceneTable::Entry* lowest = nullptr;
+    for (const SceneTable::Entry& e : SceneTable::entries()) {
+        const long v = visits[e.name];
+        printf("  %s %ld\n", e.name, v);
+        if (v == 0) never.push_back(e.name);
+        if (!lowest || v < visits[lowest->name]) lowest = &e;
+    }
+    if (lowest) printf("fewest visits: %s %ld\n", lowest->name, visits[lowest->name]);
+    fflush(stdout);
+    if (total >= kFullReach && !never.empty()) {
+        std::string names;
+        for (const std::string& n : never) names += (names.empty() ? "" : ", ") + n;
+        fprintf(stderr, "pemo: monkey: never visited in %ld events (seed %ld): %s\n", total, seed_, names.c_str());
+        return 1;
+    }
     if (ownFolder) std::filesystem::remove_all(dataDir_, ec);
     return 0;
 }
@@ -225,15 +286,21 @@ int Monkey::between(int lo, int hi) { return std::uniform_int_distribution<int>(
 
 bool Monkey::chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
 
-// Frames at 1/60 s; the scenes that took the stage are reported, the records dropped.
+// Frames at 1/60 s; the scenes that took the stage are reported and what answered is
+// noted, the records dropped.
 void Monkey::frames(int n) {
     Platform* p = Platform::getInstance();
     for (int i = 0; i < n && !ended(); ++i) p->frame();
-    for (const RunRecord& r : p->records())
+    for (const RunRecord& r : p->records()) {
         if (r.kind == "scene") {
             sinceChange_ = 0;
+            sinceReaction_ = 0;
+            newScene_ = true;
             if (r.text.rfind("LoadingScene", 0) != 0) report("s " + r.text);
+        } else if (r.kind == "sound" || r.kind == "store") {
+            sinceReaction_ = 0;
         }
+    }
     p->clearRecords();
 }
 
@@ -242,22 +309,88 @@ Vec2 Monkey::anywhere() {
                 std::uniform_real_distribution<float>(0, height_)(rng_));
 }
 
-// Half the touches go where something answers: a visible menu item or actor on screen.
-Vec2 Monkey::pick() {
-    if (chance(0.5)) {
-        std::vector<Vec2> targets;
-        std::function<void(Node*)> walk = [&](Node* n) {
-            if (!n->isVisible()) return;
-            if (dynamic_cast<MenuItem*>(n) || dynamic_cast<ActorSprite*>(n)) {
-                Vec2 p = n->convertToWorldSpaceAR(Vec2(0, 0));
-                if (p.x >= 0 && p.x <= width_ && p.y >= 0 && p.y <= height_ && n->isVisibleOnStage()) targets.push_back(p);
-            }
-            for (Node* c : n->getChildren()) walk(c);
-        };
-        if (Scene* s = Director::getInstance()->getRunningScene()) walk(s);
-        if (!targets.empty()) return targets[size_t(between(0, int(targets.size()) - 1))];
+// What takes touches in the running scene: visible, enabled menu items, actors and nodes
+// with a touch listener, on screen; only those of the topmost popup while one is up.
+void Monkey::collectTargets() {
+    targets_.clear();
+    exitOk_ = nullptr;
+    Director* d = Director::getInstance();
+    Scene* scene = d->getRunningScene();
+    if (!scene) return;
+    auto onScreen = [this](Node* n) {
+        const Vec2 p = n->convertToWorldSpaceAR(Vec2(0, 0));
+        return p.x >= 0 && p.x <= width_ && p.y >= 0 && p.y <= height_ && n->isShownAt(p);
+    };
+    std::vector<Node*> found;
+    Node* popup = nullptr;
+    std::function<void(Node*)> walk = [&](Node* n) {
+        if (!n->isVisible()) return;
+        if (dynamic_cast<PopupLayer*>(n)) popup = n;
+        auto* item = dynamic_cast<MenuItem*>(n);
+        if ((item && item->isEnabled()) || dynamic_cast<ActorSprite*>(n)) found.push_back(n);
+        for (Node* c : n->getChildren()) walk(c);
+    };
+    walk(scene);
+    auto takesTouches = [&](EventListener* l) {
+        Node* n = l->getAssociatedNode();
+        // a menu's own listener covers the screen: its items are the targets
+        if (n && !dynamic_cast<Menu*>(n) && n->isVisibleOnStage()) found.push_back(n);
+    };
+    if (EventDispatcher* events = d->getEventDispatcher()) {
+        events->forEachListener(EventListener::Type::TOUCH_ONE_BY_ONE, scene, takesTouches);
+        events->forEachListener(EventListener::Type::TOUCH_ALL_AT_ONCE, scene, takesTouches);
     }
-    return anywhere();
+    auto inside = [](Node* n, Node* ancestor) {
+        for (; n; n = n->getParent())
+            if (n == ancestor) return true;
+        return false;
+    };
+    for (Node* n : found) {
+        if (!n->isVisibleOnStage() || !onScreen(n)) continue;
+        if (popup && !inside(n, popup)) continue;
+        targets_.push_back(n);
+    }
+    // The exit question: the main menu's message popup (index 2), OK on the left of No.
+    auto* question = dynamic_cast<popup_message*>(popup);
+    if (question && question->getIndex() == 2) {
+        for (Node* n : targets_)
+            if (dynamic_cast<MenuItem*>(n) &&
+                (!exitOk_ || n->convertToWorldSpaceAR(Vec2(0, 0)).x < exitOk_->convertToWorldSpaceAR(Vec2(0, 0)).x))
+                exitOk_ = n;
+    }
+}
+
+bool Monkey::onExitOk(const Vec2& at) const { return exitOk_ && exitOk_->isVisibleOnStage() && boxHolds(exitOk_, at); }
+
+// A touch's first point: often on something that takes touches, above all what has just
+// come up, else anywhere; seldom on the exit question's OK.
+Vec2 Monkey::pick() {
+    collectTargets();
+    // what came up in the last few seconds (the keys are only compared, never followed)
+    const double now = Platform::getInstance()->time();
+    std::map<Node*, double> seen;
+    std::vector<Node*> fresh;
+    for (Node* n : targets_) {
+        auto it = firstSeen_.find(n);
+        const double since = it == firstSeen_.end() ? now : it->second;
+        seen[n] = since;
+        if (now - since < kFreshSeconds) fresh.push_back(n);
+    }
+    firstSeen_.swap(seen);
+    const bool allowOk = chance(kExitOk);
+    for (int tries = 0; tries < 8; ++tries) {
+        Vec2 at;
+        if (!targets_.empty() && chance(kAimed)) {
+            const std::vector<Node*>& from = !fresh.empty() && chance(kFresh) ? fresh : targets_;
+            Node* n = from[size_t(between(0, int(from.size()) - 1))];
+            at = pointIn(n, rng_);
+            if (at.x < 0 || at.x > width_ || at.y < 0 || at.y > height_) at = n->convertToWorldSpaceAR(Vec2(0, 0));
+        } else {
+            at = anywhere();
+        }
+        if (allowOk || !onExitOk(at)) return at;
+    }
+    return Vec2(0, 0);
 }
 
 void Monkey::send(int kind) {
@@ -326,9 +459,22 @@ void Monkey::send(int kind) {
     }
 }
 
-// The child: one launch of the game on the data folder.
-int Monkey::launch(int launch, long budget, int fd) {
+// The child: launches one after another in this process on the same data folder.
+int Monkey::play(int first, long budget, int fd) {
     fd_ = fd;
+    long sent = 0;
+    int status = kLaunchOk;
+    for (int l = first; l < first + kLaunchesPerProcess && sent < std::min(budget, kEventsPerProcess) &&
+                        status == kLaunchOk;
+         ++l) {
+        report("l");
+        status = launch(l, budget - sent, sent);
+    }
+    return status;
+}
+
+// One launch: the engine set up, the game launched and played, everything torn down.
+int Monkey::launch(int launch, long budget, long& sent) {
     rng_.seed(uint64_t(seed_) * 0x9E3779B97F4A7C15ull + uint64_t(launch));
     if (!opts_.date.empty()) {
         time_t t;
@@ -338,7 +484,8 @@ int Monkey::launch(int launch, long budget, int fd) {
 
     static const char* const langs[] = {"en", "ko", "zh", "fr"};
     PlatformOptions po;
-    po.width = float(opts_.width);
+    // a width of its own is kept; else the launches go through the usual screen shapes
+    po.width = opts_.width != Options().width ? float(opts_.width) : float(kWidths[between(0, 3)]);
     po.height = float(opts_.height);
     po.lang = opts_.lang.empty() ? langs[(launch - 1) % 4] : opts_.lang;
     po.settingsFile = dataDir_ + "/settings";
@@ -348,10 +495,17 @@ int Monkey::launch(int launch, long budget, int fd) {
     po.render = RenderMode::None;  // nothing is drawn: the soak is about behaviour
     Platform* platform = Platform::getInstance();
     platform->init(po);
+    Director::getInstance()->setRenderingEnabled(false);
     platform->launch();
+    if (afterLaunch) afterLaunch();
     const Size visible = Director::getInstance()->getVisibleSize();
     width_ = visible.width;
     height_ = visible.height;
+    sinceChange_ = sinceReaction_ = 0;
+    targets_.clear();
+    firstSeen_.clear();
+    exitOk_ = nullptr;
+    newScene_ = false;
 
     int status = kLaunchOk;
     auto settingsOk = [&](const char* when) {
@@ -362,13 +516,15 @@ int Monkey::launch(int launch, long budget, int fd) {
         return false;
     };
     frames(0);
-    long sent = 0;
+    long mine = 0;
     int burst = 0;
     if (settingsOk("after the launch step")) {
-        while (sent < budget && !ended()) {
+        while (mine < budget && !ended()) {
             // a child's pace: mostly a second or so between touches, some long looks, and bursts
             int wait;
-            if (burst > 0) {
+            if (newScene_ && chance(kLongLook)) {
+                wait = between(1200, 2100);
+            } else if (burst > 0) {
                 --burst;
                 wait = between(0, 4);
             } else {
@@ -377,21 +533,29 @@ int Monkey::launch(int launch, long budget, int fd) {
                 else if (r < 0.22) wait = between(180, 900);
                 else wait = between(12, 120);
             }
+            newScene_ = false;
             frames(wait);
             if (ended()) break;
             int roll = between(0, 999), kind = 0;
             while (roll >= kShare[kind]) roll -= kShare[kind++];
-            report("e " + std::to_string(kind) + " " + kindName(kind) + " in " + platform->runningSceneName());
+            const std::string scene = platform->runningSceneName();
+            report("e " + std::to_string(kind) + " " + kindName(kind) + " in " + scene);
             send(kind);
-            ++sent;
+            ++mine;
             if (!settingsOk("after an event")) break;
-            if (++sinceChange_ >= kStuckEvents) {
-                report("stuck");
-                break;
+            ++sinceChange_;
+            if (++sinceReaction_ >= kStuckEvents) {
+                const std::vector<std::string>& known = noWayOut();
+                if (std::find(known.begin(), known.end(), scene) == known.end()) {
+                    report("stuck " + scene);
+                    status = kLaunchStuck;
+                    break;
+                }
             }
+            if (sinceChange_ >= kLongVisit) break;
         }
     }
-    if (status == kLaunchOk && ended()) report("end");
+    sent += mine;
     if (status == kLaunchOk) settingsOk("at the end of the launch");
     platform->setTrace(false);
     Platform::shutdown();

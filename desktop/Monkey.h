@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -7,36 +9,55 @@
 #include "Options.h"
 #include "engine/base/types.h"
 
+namespace engine {
+class Node;
+}
+
 // The random-input soak (--monkey N): N random taps, drags, two-finger gestures, Back keys
 // and background/foreground pairs, at a child's pace and in bursts, sent to the headless
-// game. Each launch runs in a child process of its own on the same data folder (--data, or
-// a fresh temporary one, never the player's own); when the game ends itself (the exit
-// question's OK), or a scene has had no way out for a long while, the next launch takes
-// the rest of the events.
-// The settings are checked after every launch and after every event. Returns the exit
-// status: 0 when every launch ended cleanly, 1 on a crash, a sanitizer finding or a
-// setting outside what its key may hold, 2 when the soak could not start.
+// game with nothing drawn. Many touches are aimed at what takes touches in the running
+// scene; the exit question's OK is seldom pressed. Launches follow each other in one
+// process (a full tear-down and a new launch on the same data folder: --data, or a fresh
+// temporary one, never the player's own), with a fresh process every few launches; each
+// process is a crash check. When the game ends itself, or a scene has been played for a
+// long while, the next launch takes the rest of the events. Launches vary the screen width.
+// The settings are checked after every launch and after every event. A scene that neither
+// changes nor answers (no sound, scene change or settings write) for a long stretch of
+// events is reported as stuck. At the end: events per second, launches and the visits of
+// every scene the loader can build; a run of 100,000 events or more fails when one of them
+// was never visited. Returns the exit status: 0 when clean, 1 on a crash, a sanitizer
+// finding, a setting outside what its key may hold, a stuck scene or a scene never visited,
+// 2 when the soak could not start.
 int runMonkey(const Options& opts);
 
 class Monkey {
 public:
     // The first stored setting outside its key's range in the settings table, described; "" when none.
     static std::string checkSettings();
+    // Scenes that have no way out by design: never reported as stuck.
+    static const std::vector<std::string>& noWayOut();
 
     explicit Monkey(const Options& opts);
     int run();
+
+    // Runs in the child after each launch step (tests use it to stage a scene).
+    std::function<void()> afterLaunch;
 
     enum Kind { TAP, DRAG, GESTURE, BACK, PAUSE, KINDS };
     static const char* kindName(int kind);
 
 private:
-    // Runs launch `launch` in this (child) process with up to `budget` events and reports
-    // on `fd`; returns the process's exit status.
-    int launch(int launch, long budget, int fd);
+    // Runs launches from `first` in this (child) process with up to `budget` events,
+    // reporting on `fd`; returns the process's exit status.
+    int play(int first, long budget, int fd);
+    // One launch; adds the events it sent to `sent`.
+    int launch(int launch, long budget, long& sent);
     void frames(int n);
     void send(int kind);
     engine::Vec2 pick();
     engine::Vec2 anywhere();
+    bool onExitOk(const engine::Vec2& at) const;
+    void collectTargets();
     int between(int lo, int hi);
     bool chance(double p);
     bool ended() const;
@@ -48,6 +69,11 @@ private:
     // child side
     std::mt19937_64 rng_;
     int fd_ = -1;
-    long sinceChange_ = 0;  // events since a scene last took the stage
+    long sinceChange_ = 0;    // events since a scene last took the stage
+    long sinceReaction_ = 0;  // events since the last sound, scene change or settings write
+    bool newScene_ = false;   // a scene took the stage since the last event
     float width_ = 1024, height_ = 768;
+    std::vector<engine::Node*> targets_;  // what takes touches now; valid for one pick
+    std::map<engine::Node*, double> firstSeen_;  // game time each target came up
+    engine::Node* exitOk_ = nullptr;             // the exit question's OK, when it is up
 };

@@ -113,10 +113,15 @@ bool Image::savePNG(const std::string& path) const {
 }
 
 void Image::premultiply() {
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const unsigned a = rgba[i + 3];
+    // through a plain pointer: this runs over every pixel of every picture loaded
+    uint8_t* p = rgba.data();
+    const size_t n = rgba.size() / 4;
+    for (size_t i = 0; i < n; ++i, p += 4) {
+        const unsigned a = p[3];
         if (a == 255) continue;
-        for (size_t c = 0; c < 3; ++c) rgba[i + c] = uint8_t((rgba[i + c] * a + 127) / 255);
+        p[0] = uint8_t((p[0] * a + 127) / 255);
+        p[1] = uint8_t((p[1] * a + 127) / 255);
+        p[2] = uint8_t((p[2] * a + 127) / 255);
     }
 }
 

@@ -6,8 +6,41 @@
 #include <regex>
 #include <string>
 
+#include "../../desktop/Monkey.h"
+#include "engine/director/Director.h"
+#include "engine/event/Event.h"
+#include "engine/node/Layer.h"
+#include "engine/node/Scene.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/ui/Menu.h"
+#include "frame/SceneTable.h"
 #include "frame/TempDir.h"
+
+// A scene staged over the logo: a board that takes touches everywhere and answers none,
+// with or without its way out (a button to the main menu).
+class StagedBoard : public engine::Layer {
+public:
+    static engine::Scene* scene(bool wayOut) {
+        auto* board = new StagedBoard();
+        board->init();
+        board->autorelease();
+        board->setContentSize(engine::Size(1024, 768));
+        auto* touches = engine::EventListenerTouchOneByOne::create();
+        touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, board);
+        if (wayOut) {
+            auto* out = engine::MenuItem::create([](engine::Ref*) { SceneTable::goTo("index_page"); });
+            out->setContentSize(engine::Size(120, 120));
+            out->setPosition(engine::Vec2(900, 650));
+            auto* menu = engine::Menu::create(out, nullptr);
+            menu->setPosition(engine::Vec2(0, 0));
+            board->addChild(menu);
+        }
+        engine::Scene* s = engine::Scene::create();
+        s->addChild(board);
+        return s;
+    }
+};
 
 namespace {
 
@@ -15,6 +48,24 @@ struct MonkeyRun {
     int status = -1;
     std::string output;  // stdout and stderr
 };
+
+// The soak in this process, with the board staged after each launch.
+MonkeyRun monkeyOnBoard(const std::string& dataDir, int events, bool wayOut) {
+    Options o;
+    o.headless = true;
+    o.monkeyEvents = events;
+    o.hasSeed = true;
+    o.seed = 7;
+    o.dataDir = dataDir;
+    Monkey m(o);
+    m.afterLaunch = [wayOut] { engine::Director::getInstance()->replaceScene(StagedBoard::scene(wayOut)); };
+    MonkeyRun r;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    r.status = m.run();
+    r.output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    return r;
+}
 
 MonkeyRun monkey(const std::string& dataDir, int events) {
     MonkeyRun r;
@@ -47,13 +98,31 @@ TEST(DesktopMonkey, ReportsWhatItSentAndWhereItWent) {
     MonkeyRun r = monkey(dir.path(), 60);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("events sent: 60 ("), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("scenes visited: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("events per second: "), std::string::npos) << r.output;
+    // every scene the loader can build has a line, visited or not
+    for (const SceneTable::Entry& e : SceneTable::entries())
+        EXPECT_TRUE(std::regex_search(r.output, std::regex(std::string("\n  ") + e.name + " [0-9]+\n"))) << e.name;
     // every launch begins with the logo
     const size_t at = r.output.find("launches: ");
     ASSERT_NE(at, std::string::npos) << r.output;
     const int launches = std::atoi(r.output.c_str() + at + 10);
     EXPECT_GE(launches, 1);
     EXPECT_TRUE(std::regex_search(r.output, std::regex(" logo " + std::to_string(launches) + "[ \n]"))) << r.output;
+}
+
+TEST(DesktopMonkey, ReportsASceneWithItsWayOutRemovedAsStuck) {
+    TempDir dir;
+    MonkeyRun stuck = monkeyOnBoard(dir.path(), 600, false);
+    EXPECT_EQ(stuck.status, 1) << stuck.output;
+    EXPECT_TRUE(std::regex_search(stuck.output, std::regex("stuck in StagedBoard \\(seed 7, event 250, launch 1\\)")))
+        << stuck.output;
+
+    TempDir other;
+    MonkeyRun free = monkeyOnBoard(other.path(), 600, true);
+    EXPECT_EQ(free.status, 0) << free.output;
+    EXPECT_EQ(free.output.find("stuck in"), std::string::npos) << free.output;
+    EXPECT_NE(free.output.find("events sent: 600 ("), std::string::npos) << free.output;
+    EXPECT_TRUE(std::regex_search(free.output, std::regex("\n  index_page [1-9]"))) << free.output;
 }
 
 TEST(DesktopMonkey, ASettingOutOfItsBoundsFailsTheRun) {
