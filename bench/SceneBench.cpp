@@ -21,7 +21,9 @@ using namespace engine;
 
 namespace {
 
-constexpr double kSettleSeconds = 2.0;
+constexpr double kSettleSeconds = 0.5;
+// A fixed number of frames keeps a scene that hands over by itself from being rebuilt for ever.
+constexpr int kFramesNoGl = 600, kFramesGl = 120;
 
 bool startGame(bool gl, std::string& why) {
     Platform::shutdown();
@@ -92,7 +94,9 @@ const bool kRegistered = [] {
     for (size_t i = 0; i < SceneTable::entries().size(); ++i) {
         for (bool gl : {false, true}) {
             const std::string name = std::string("BM_Scene/") + SceneTable::entries()[i].name + (gl ? "/gl:1" : "/gl:0");
-            benchmark::RegisterBenchmark(name.c_str(), BM_Scene, i, gl)->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(name.c_str(), BM_Scene, i, gl)
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(gl ? kFramesGl : kFramesNoGl);
         }
     }
     return true;
