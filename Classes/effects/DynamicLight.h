@@ -34,6 +34,7 @@ public:
     void setUpScale(float scale);
     void setAccuracy(float accuracy);
     void setAdditive(bool on);
+    using engine::Node::setColor;
     void setColor(const engine::Color4B& color);
     void setUpdateFrequency(int moves) { updateFrequency = moves; }
     void setDebugDrawEnabled(bool on) { debugDrawEnabled = on; }

@@ -136,6 +136,7 @@ bool runFlash(ClightningBoltSprite* bolt, const FlashParams& params);
 class ClightningBoltNode : public engine::Node {
 public:
     ClightningBoltNode() = default;
+    using engine::Node::init;
     bool init(const engine::Vec2& start, const engine::Vec2& end);
     // One flash of 1 s on each bolt.
     void startAction();

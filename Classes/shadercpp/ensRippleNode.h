@@ -19,6 +19,7 @@ public:
 
     // The picture and the side of one grid cell in points. False (logged, nothing drawn)
     // when the picture would need more vertices than 16-bit indices reach.
+    using engine::Sprite::init;
     bool init(const std::string& texturePath, float gridSideLen);
     // At most one wave step per call, at most 45 a second.
     void update(float dt) override;

@@ -24,6 +24,7 @@ public:
 
     // Builds the strip over the picture. False (logged, nothing drawn) when the picture's
     // width or the spacing is not a positive number.
+    using engine::Sprite::init;
     bool init(const std::string& texturePath);
     void initMesh();
     void updateMesh();
