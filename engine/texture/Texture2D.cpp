@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/renderer/Renderer.h"
 #include "engine/text/FontRasterizer.h"
@@ -69,12 +70,20 @@ void stamp(Image& card, const Image& text, const uint8_t rgb[3]) {
 
 }  // namespace
 
+namespace {
+bool wellFormed(const Image& img) {
+    return img.width > 0 && img.height > 0 && img.rgba.size() == size_t(img.width) * size_t(img.height) * 4;
+}
+}  // namespace
+
 Texture2D* Texture2D::createWithImage(const Image& straightAlpha, const std::string& path) {
-    if (straightAlpha.width <= 0 || straightAlpha.height <= 0 ||
-        straightAlpha.rgba.size() != size_t(straightAlpha.width) * size_t(straightAlpha.height) * 4)
-        return nullptr;
+    return wellFormed(straightAlpha) ? createWithImage(Image(straightAlpha), path) : nullptr;
+}
+
+Texture2D* Texture2D::createWithImage(Image&& straightAlpha, const std::string& path) {
+    if (!wellFormed(straightAlpha)) return nullptr;
     auto* t = new Texture2D();
-    t->image_ = straightAlpha;
+    t->image_ = std::move(straightAlpha);
     t->image_.premultiply();
     t->path_ = path;
     return t;

@@ -12,6 +12,8 @@ namespace engine {
 class Texture2D : public Ref {
 public:
     static Texture2D* createWithImage(const Image& straightAlpha, const std::string& path);
+    // Takes the pixels over instead of copying them; a picture it refuses is left as it was.
+    static Texture2D* createWithImage(Image&& straightAlpha, const std::string& path);
     // A visible placeholder card (for missing files) of the given size.
     static Texture2D* createPlaceholder(int width, int height, const std::string& label);
     ~Texture2D() override;

@@ -1,5 +1,7 @@
 #include "engine/texture/TextureCache.h"
 
+#include <utility>
+
 #include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/NumberRange.h"
@@ -21,7 +23,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     Image img;
     Texture2D* tex = nullptr;
     if (!path.empty() && img.loadFile(FileUtils::getInstance()->fullPathForFilename(path))) {
-        tex = Texture2D::createWithImage(img, path);
+        tex = Texture2D::createWithImage(std::move(img), path);
     } else {
         logMissingOnce(path);
         Size s(100, 100);

@@ -50,6 +50,25 @@ TEST(Texture2D, ImageIsPremultipliedCopy) {
     EXPECT_EQ(Texture2D::createWithImage(empty, "x"), nullptr);
 }
 
+TEST(Texture2D, AMovedImageIsTakenOverPremultipliedAndARefusedOneIsLeftAsItWas) {
+    Image img;
+    img.width = 2;
+    img.height = 1;
+    img.rgba = {255, 0, 0, 128, 0, 0, 255, 255};
+    Texture2D* t = Texture2D::createWithImage(std::move(img), "img/a.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getContentSize(), Size(2, 1));
+    EXPECT_EQ(px(t->image(), 0, 0), Color4B(128, 0, 0, 128));
+    EXPECT_EQ(px(t->image(), 1, 0), Color4B(0, 0, 255, 255));
+    t->release();
+    Image short_;
+    short_.width = 2;
+    short_.height = 2;
+    short_.rgba = {1, 2, 3, 4};
+    EXPECT_EQ(Texture2D::createWithImage(std::move(short_), "x"), nullptr);
+    EXPECT_EQ(short_.rgba, (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
 TEST(Texture2D, PlaceholderIsAPastelCardWithADarkerBorderAndItsLabel) {
     const bool hadRasterizer = FontRasterizer::instance() != nullptr;
     FontRasterizer::setInstance(nullptr);
