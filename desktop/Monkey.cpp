@@ -60,6 +60,9 @@ constexpr double kAimed = 0.6;
 // An aimed touch goes to what has just come up (a truck driving in, balloons) this often.
 constexpr double kFresh = 0.5;
 constexpr double kFreshSeconds = 4;
+// Else it goes to what has not been touched yet in this scene visit this often (a coin not
+// yet in the till, a menu item not yet tried).
+constexpr double kUntried = 0.5;
 // A touch that would land on the exit question's OK goes there only this often.
 constexpr double kExitOk = 0.05;
 // Some scenes offer their way forward only after a while: now and then the child waits
@@ -296,6 +299,7 @@ void Monkey::frames(int n) {
             sinceChange_ = 0;
             sinceReaction_ = 0;
             newScene_ = true;
+            aimedAt_.clear();
             if (r.text.rfind("LoadingScene", 0) != 0) report("s " + r.text);
         } else if (r.kind == "sound" || r.kind == "store") {
             sinceReaction_ = 0;
@@ -363,14 +367,16 @@ void Monkey::collectTargets() {
 bool Monkey::onExitOk(const Vec2& at) const { return exitOk_ && exitOk_->isVisibleOnStage() && boxHolds(exitOk_, at); }
 
 // A touch's first point: often on something that takes touches, above all what has just
-// come up, else anywhere; seldom on the exit question's OK.
+// come up or has not been touched yet in this scene visit, else anywhere; seldom on the
+// exit question's OK.
 Vec2 Monkey::pick() {
     collectTargets();
     // what came up in the last few seconds (the keys are only compared, never followed)
     const double now = Platform::getInstance()->time();
     std::map<Node*, double> seen;
-    std::vector<Node*> fresh;
+    std::vector<Node*> fresh, untried;
     for (Node* n : targets_) {
+        if (!aimedAt_.count(n)) untried.push_back(n);
         auto it = firstSeen_.find(n);
         const double since = it == firstSeen_.end() ? now : it->second;
         seen[n] = since;
@@ -381,8 +387,11 @@ Vec2 Monkey::pick() {
     for (int tries = 0; tries < 8; ++tries) {
         Vec2 at;
         if (!targets_.empty() && chance(kAimed)) {
-            const std::vector<Node*>& from = !fresh.empty() && chance(kFresh) ? fresh : targets_;
+            const std::vector<Node*>& from = !fresh.empty() && chance(kFresh)       ? fresh
+                                             : !untried.empty() && chance(kUntried) ? untried
+                                                                                    : targets_;
             Node* n = from[size_t(between(0, int(from.size()) - 1))];
+            aimedAt_.insert(n);
             at = pointIn(n, rng_);
             if (at.x < 0 || at.x > width_ || at.y < 0 || at.y > height_) at = n->convertToWorldSpaceAR(Vec2(0, 0));
         } else {
@@ -504,6 +513,7 @@ int Monkey::launch(int launch, long budget, long& sent) {
     sinceChange_ = sinceReaction_ = 0;
     targets_.clear();
     firstSeen_.clear();
+    aimedAt_.clear();
     exitOk_ = nullptr;
     newScene_ = false;
 

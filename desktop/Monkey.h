@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,4 +77,5 @@ private:
     std::vector<engine::Node*> targets_;  // what takes touches now; valid for one pick
     std::map<engine::Node*, double> firstSeen_;  // game time each target came up
     engine::Node* exitOk_ = nullptr;             // the exit question's OK, when it is up
+    std::set<engine::Node*> aimedAt_;            // targets aimed at in this scene visit (compared only)
 };

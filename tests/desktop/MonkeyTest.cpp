@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -35,6 +36,37 @@ public:
             auto* menu = engine::Menu::create(out, nullptr);
             menu->setPosition(engine::Vec2(0, 0));
             board->addChild(menu);
+        }
+        engine::Scene* s = engine::Scene::create();
+        s->addChild(board);
+        return s;
+    }
+};
+
+// A board of 30 small pads; a touch that begins on a pad leaves a file "pad_I" in `marks`
+// (the soak plays in a child process). Nothing answers.
+class StagedPads : public engine::Layer {
+public:
+    static constexpr int kPads = 30;
+    static engine::Scene* scene(const std::string& marks) {
+        auto* board = new StagedPads();
+        board->init();
+        board->autorelease();
+        for (int i = 0; i < kPads; ++i) {
+            engine::Node* pad = engine::Node::create();
+            pad->setContentSize(engine::Size(60, 60));
+            pad->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            pad->setPosition(engine::Vec2(120.0f + 150.0f * float(i % 6), 100.0f + 140.0f * float(i / 6)));
+            board->addChild(pad);
+            auto* touches = engine::EventListenerTouchOneByOne::create();
+            touches->onTouchBegan = [pad, i, marks](engine::Touch* t, engine::Event*) {
+                const engine::Vec2 at = pad->convertToNodeSpace(t->getLocation());
+                if (at.x < 0 || at.y < 0 || at.x > 60 || at.y > 60) return false;
+                if (FILE* f = std::fopen((marks + "/pad_" + std::to_string(i)).c_str(), "w")) std::fclose(f);
+                return true;
+            };
+            engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches,
+                                                                                                         pad);
         }
         engine::Scene* s = engine::Scene::create();
         s->addChild(board);
@@ -123,6 +155,29 @@ TEST(DesktopMonkey, ReportsASceneWithItsWayOutRemovedAsStuck) {
     EXPECT_EQ(free.output.find("stuck in"), std::string::npos) << free.output;
     EXPECT_NE(free.output.find("events sent: 600 ("), std::string::npos) << free.output;
     EXPECT_TRUE(std::regex_search(free.output, std::regex("\n  index_page [1-9]"))) << free.output;
+}
+
+TEST(DesktopMonkey, AimedTouchesReachEveryPadOfABoardSoon) {
+    TempDir dir;
+    Options o;
+    o.headless = true;
+    o.monkeyEvents = 120;
+    o.hasSeed = true;
+    o.seed = 7;
+    o.dataDir = dir.path();
+    Monkey m(o);
+    TempDir marks;
+    const std::string at = marks.path();
+    m.afterLaunch = [at] { engine::Director::getInstance()->replaceScene(StagedPads::scene(at)); };
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = m.run();
+    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0) << output;
+    std::string untouched;
+    for (int i = 0; i < StagedPads::kPads; ++i)
+        if (!std::filesystem::exists(at + "/pad_" + std::to_string(i))) untouched += " " + std::to_string(i);
+    EXPECT_EQ(untouched, "") << output;
 }
 
 TEST(DesktopMonkey, ASettingOutOfItsBoundsFailsTheRun) {
