@@ -1,4 +1,5 @@
 #include "effects/WaveSprite.h"
+#include "engine/renderer/SpriteShader.h"
 
 #include <new>
 #include <string>
@@ -8,21 +9,6 @@
 #include "engine/renderer/GLProgram.h"
 
 namespace {
-
-// The sprites' position-texture-colour vertex stage.
-const char* kSpriteVertexShader = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_MVPMatrix;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_MVPMatrix * a_position;
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
 
 const char* kGrassShader = "shader/CSEGrass.fsh";
 
@@ -53,7 +39,7 @@ void WaveSprite::setWave(bool on) {
     if (!engine::FileUtils::getInstance()->getContents(kGrassShader, fsh)) engine::logMissingOnce(kGrassShader);
     // Linked with position, colour and texture coordinate at 0, 1 and 2: a colour left to the
     // linker could move and be read as black.
-    engine::GLProgram* program = engine::GLProgram::createWithSources(kSpriteVertexShader, fsh);
+    engine::GLProgram* program = engine::GLProgram::createWithSources(engine::kSpriteVertexShader, fsh);
     setGLProgram(program);
     timeUniform = float(program->getUniformLocation("u_time"));
     schedule(&WaveSprite::updateGrassTime);

@@ -23,21 +23,9 @@ void game1_main::createBG() {
     const float W = size.width, H = size.height;
     after(2.5f, &game1_main::setGame);
 
-    Sprite* front = Sprite::create("img/game_01/vorlin_game01_bg01.png");
-    front->setPosition(W / 2, H / 2);
-    addChild(front, 10);
-    Sprite* back = Sprite::create("img/game_01/vorlin_game01_bg00.png");
-    back->setPosition(W / 2, H / 2);
-    addChild(back, 0);
-
-    potMovie = LWFNode::create("lwf/game_01_bg_pot/game_01_bg_pot.lwf");
-    potMovie->setPosition(W / 2 + 288, H / 2 - 52);
-    addChild(potMovie, 11);
-
-    chef = game1_chef::gameWithName("lwf/game_01_chef/game_01_chef.lwf", 350, 480);
-    chef->setPosition(W / 2 + 145, H / 2 - 60);
-    addChild(chef, 9);
-    chef->playLabel(game1_chef::kInstance, "breath");
+    const game1_chef::Kitchen kitchen = game1_chef::addKitchen(this, size);
+    potMovie = kitchen.potMovie;
+    chef = kitchen.chef;
 
     suchef = game1_suchef::gameWithName("lwf/game_01_suchef/game_01_suchef.lwf", 350, 450);
     suchef->setPosition(W / 2 - 185, H / 2 - 60);

@@ -29,21 +29,9 @@ void addTurns(std::vector<FiniteTimeAction*>& list, std::initializer_list<Turn> 
 
 void game1_result::createBG() {
     const float w = size.width, h = size.height;
-    Sprite* front = Sprite::create("img/game_01/vorlin_game01_bg01.png");
-    front->setPosition(w / 2, h / 2);
-    addChild(front, 10);
-    Sprite* back = Sprite::create("img/game_01/vorlin_game01_bg00.png");
-    back->setPosition(w / 2, h / 2);
-    addChild(back, 0);
-
-    potMovie = LWFNode::create("lwf/game_01_bg_pot/game_01_bg_pot.lwf");
-    potMovie->setPosition(w / 2 + 288, h / 2 - 52);
-    addChild(potMovie, 11);
-
-    chef = game1_chef::gameWithName("lwf/game_01_chef/game_01_chef.lwf", 350, 480);
-    chef->setPosition(w / 2 + 145, h / 2 - 60);
-    addChild(chef, 9);
-    chef->playLabel(game1_chef::kInstance, "breath");
+    const game1_chef::Kitchen kitchen = game1_chef::addKitchen(this, size);
+    potMovie = kitchen.potMovie;
+    chef = kitchen.chef;
 
     angryChef = game1_chef::gameWithName("lwf/game_01_chef_2/game_01_chef_2.lwf", 350, 480);
     angryChef->setPosition(w / 2 + 145, h / 2 - 60);

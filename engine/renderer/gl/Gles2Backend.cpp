@@ -1,4 +1,5 @@
 #include "engine/renderer/gl/Gles2Backend.h"
+#include "engine/renderer/SpriteShader.h"
 
 #include <GLES2/gl2.h>
 
@@ -20,20 +21,6 @@ namespace {
 static_assert(sizeof(V2F_C4B_T2F) == 20, "vertex layout");
 static_assert(offsetof(V2F_C4B_T2F, r) == 8 && offsetof(V2F_C4B_T2F, u) == 12, "vertex layout");
 static_assert(sizeof(Quad) == 4 * sizeof(V2F_C4B_T2F), "quad layout");
-
-const char* kVertexShader = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_MVPMatrix;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-void main() {
-    gl_Position = u_MVPMatrix * a_position;
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
 
 // Texture and vertex colour are both premultiplied.
 const char* kFragmentShader = R"(
@@ -160,7 +147,7 @@ Gles2Backend::Gles2Backend() {
     screenFbo_ = unsigned(fb);
 
     for (BuiltIn* b : {&program_, &alphaTest_}) {
-        b->program = linkProgram(kVertexShader, b == &program_ ? kFragmentShader : kAlphaTestFragmentShader,
+        b->program = linkProgram(kSpriteVertexShader, b == &program_ ? kFragmentShader : kAlphaTestFragmentShader,
                                  builtInAttribs());
         if (!b->program) continue;
         b->mvp = glGetUniformLocation(b->program, GLProgram::kUniformMVPMatrix);
