@@ -1,5 +1,6 @@
 #include "Monkey.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,12 +67,21 @@ constexpr double kUntried = 0.5;
 // A touch that would land on the exit question's OK goes there only this often.
 constexpr double kExitOk = 0.05;
 // Some scenes offer their way forward only after a while: now and then the child waits
-// 20 to 35 s on a new scene before touching it.
+// 20 to 35 s on a new scene before touching it, or until something comes up (a truck
+// driving in), looked for every half second.
 constexpr double kLongLook = 0.35;
+constexpr int kLookStep = 30;
 // Screen widths of the launches (4:3 to 16:9 at a height of 768).
 constexpr int kWidths[] = {1024, 1136, 1280, 1366};
 // A run this long must visit every scene the loader can build.
 constexpr long kFullReach = 100000;
+// A worker per this many events, at most kMostWorkers.
+constexpr long kEventsPerWorker = 20000;
+constexpr int kMostWorkers = 8;
+// When a scene has just taken the stage, the child is taken on to the scene it has seen
+// least this often; after a long visit, instead of a new launch, this often.
+constexpr double kJumpOnArrival = 0.02;
+constexpr double kJumpAfterLongVisit = 0.5;
 
 bool writeAll(int fd, const std::string& s) {
     size_t done = 0;
@@ -146,7 +156,52 @@ Monkey::Monkey(const Options& opts) : opts_(opts) {
     dataDir_ = opts.dataDir;
 }
 
-// The parent: one child process per few launches, until the events are spent or a process fails.
+int Monkey::workersFor(long events) {
+    const long cpus = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+    return int(std::max(1L, std::min({events / kEventsPerWorker, long(kMostWorkers), cpus})));
+}
+
+void Monkey::Tally::add(const Tally& o) {
+    for (int k = 0; k < KINDS; ++k) counts[k] += o.counts[k];
+    total += o.total;
+    launches += o.launches;
+    processes += o.processes;
+    for (const auto& v : o.visits) visits[v.first] += v.second;
+    for (const auto& j : o.jumps) jumps[j.first] += j.second;
+}
+
+// "k <counts...>", "t <total> <launches> <processes>", "v <scene> <n>", "j <scene> <n>"
+std::string Monkey::Tally::text() const {
+    std::string out = "k";
+    for (long c : counts) out += " " + std::to_string(c);
+    out += "\nt " + std::to_string(total) + " " + std::to_string(launches) + " " + std::to_string(processes) + "\n";
+    for (const auto& v : visits) out += "v " + v.first + " " + std::to_string(v.second) + "\n";
+    for (const auto& j : jumps) out += "j " + j.first + " " + std::to_string(j.second) + "\n";
+    return out;
+}
+
+void Monkey::Tally::read(const std::string& text) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        std::string tag, name;
+        l >> tag;
+        if (tag == "k") {
+            for (long& c : counts) l >> c;
+        } else if (tag == "t") {
+            l >> total >> launches >> processes;
+        } else if (tag == "v" || tag == "j") {
+            long n = 0;
+            if (l >> name >> n) (tag == "v" ? visits : jumps)[name] += n;
+        }
+    }
+}
+
+std::string Monkey::folderOf(int worker) const {
+    return workers_ == 1 ? dataDir_ : dataDir_ + "/w" + std::to_string(worker);
+}
+
+// The parent: the workers' tallies added up and shown.
 int Monkey::run() {
     // Without --data the soak plays on a folder of its own, never on the player's settings.
     const bool ownFolder = dataDir_.empty();
@@ -158,20 +213,168 @@ int Monkey::run() {
         }
         dataDir_ = tmpl;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir_, ec);
-    if (ec) {
-        fprintf(stderr, "pemo: monkey: cannot make the data folder %s: %s\n", dataDir_.c_str(), ec.message().c_str());
-        return 2;
+    workers_ = opts_.monkeyWorkers > 0 ? opts_.monkeyWorkers : workersFor(opts_.monkeyEvents);
+    workers_ = int(std::max(1L, std::min(long(workers_), opts_.monkeyEvents)));
+    for (int w = 0; w < workers_; ++w) {
+        std::error_code ec;
+        std::filesystem::create_directories(folderOf(w), ec);
+        if (ec) {
+            fprintf(stderr, "pemo: monkey: cannot make the data folder %s: %s\n", folderOf(w).c_str(),
+                    ec.message().c_str());
+            return 2;
+        }
     }
-    printf("pemo monkey: %ld events, seed %ld, data %s\n", opts_.monkeyEvents, seed_, dataDir_.c_str());
+    printf("pemo monkey: %ld events, seed %ld, %d worker%s, data %s\n", opts_.monkeyEvents, seed_, workers_,
+           workers_ == 1 ? "" : "s", dataDir_.c_str());
     fflush(stdout);
     const auto started = std::chrono::steady_clock::now();
+    Tally all;
+    const int status = workers_ == 1 ? runWorker(0, opts_.monkeyEvents, all) : runWorkers(all);
+    if (status != 0) {
+        if (ownFolder) fprintf(stderr, "pemo: monkey: its data folder is kept: %s\n", dataDir_.c_str());
+        return status;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    long counts[KINDS] = {};
-    std::map<std::string, long> visits;
-    long total = 0;
-    int launches = 0, processes = 0;
+    printf("events sent: %ld (", all.total);
+    for (int k = 0; k < KINDS; ++k) printf("%s%s %ld", k ? ", " : "", kindName(k), all.counts[k]);
+    printf(")\nlaunches: %d in %d processes\n", all.launches, all.processes);
+    printf("events per second: %.0f (%.0f s)", seconds > 0 ? double(all.total) / seconds : 0.0, seconds);
+    if (workers_ > 1) printf(", %.0f a worker", seconds > 0 ? double(all.total) / seconds / workers_ : 0.0);
+    printf("\nscenes visited (of which by a jump):\n");
+    std::vector<std::string> never;
+    const char* lowest = nullptr;
+    const char* lowestInPlay = nullptr;
+    long lowestVisits = 0, lowestPlay = 0;
+    for (const SceneTable::Entry& e : SceneTable::entries()) {
+        const long v = all.visits[e.name], j = all.jumps[e.name];
+        printf("  %s %ld (%ld)\n", e.name, v, j);
+        if (v == 0) never.push_back(e.name);
+        if (!lowest || v < lowestVisits) lowest = e.name, lowestVisits = v;
+        if (!lowestInPlay || v - j < lowestPlay) lowestInPlay = e.name, lowestPlay = v - j;
+    }
+    if (lowest)
+        printf("fewest visits: %s %ld; fewest reached in play: %s %ld\n", lowest, lowestVisits, lowestInPlay,
+               lowestPlay);
+    fflush(stdout);
+    if (all.total >= kFullReach && !never.empty()) {
+        std::string names;
+        for (const std::string& n : never) names += (names.empty() ? "" : ", ") + n;
+        fprintf(stderr, "pemo: monkey: never visited in %ld events (seed %ld): %s\n", all.total, seed_,
+                names.c_str());
+        if (ownFolder) fprintf(stderr, "pemo: monkey: its data folder is kept: %s\n", dataDir_.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    if (ownFolder) std::filesystem::remove_all(dataDir_, ec);
+    return 0;
+}
+
+// One process per worker, each in a process group of its own; its tally comes back through a
+// pipe when it ends. The first worker to fail has told why; the others are stopped.
+int Monkey::runWorkers(Tally& all) {
+    struct Running {
+        pid_t pid = -1;
+        int fd = -1;
+        std::string text;
+    };
+    std::vector<Running> running(static_cast<size_t>(workers_));
+    int status = 0;
+    auto stopAll = [&running] {
+        for (Running& r : running)
+            if (r.pid > 0) kill(-r.pid, SIGKILL);
+    };
+    for (int w = 0; w < workers_ && status == 0; ++w) {
+        const long share = opts_.monkeyEvents / workers_ + (w < opts_.monkeyEvents % workers_ ? 1 : 0);
+        int fds[2];
+        if (pipe(fds) != 0) {
+            perror("pemo: monkey: pipe");
+            status = 2;
+            break;
+        }
+        fflush(stdout);
+        fflush(stderr);
+        const pid_t pid = fork();
+        if (pid < 0) {
+            perror("pemo: monkey: fork");
+            close(fds[0]);
+            close(fds[1]);
+            status = 2;
+            break;
+        }
+        if (pid == 0) {
+            setpgid(0, 0);
+            close(fds[0]);
+            for (const Running& r : running)
+                if (r.fd >= 0) close(r.fd);
+            Tally mine;
+            const int st = runWorker(w, share, mine);
+            writeAll(fds[1], mine.text());
+            close(fds[1]);
+            fflush(stdout);
+            exit(st);
+        }
+        setpgid(pid, pid);
+        close(fds[1]);
+        running[size_t(w)].pid = pid;
+        running[size_t(w)].fd = fds[0];
+    }
+    // read every pipe to its end; a worker's end is its exit
+    for (size_t left = std::count_if(running.begin(), running.end(), [](const Running& r) { return r.fd >= 0; });
+         left > 0 && status == 0;) {
+        std::vector<pollfd> polls;
+        std::vector<size_t> whose;
+        for (size_t i = 0; i < running.size(); ++i)
+            if (running[i].fd >= 0) polls.push_back({running[i].fd, POLLIN, 0}), whose.push_back(i);
+        if (poll(polls.data(), polls.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            perror("pemo: monkey: poll");
+            status = 2;
+            break;
+        }
+        for (size_t p = 0; p < polls.size(); ++p) {
+            if (!polls[p].revents) continue;
+            Running& r = running[whose[p]];
+            char buf[4096];
+            const ssize_t n = read(r.fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n > 0) {
+                r.text.append(buf, size_t(n));
+                continue;
+            }
+            close(r.fd);
+            r.fd = -1;
+            --left;
+            int st = 0;
+            while (waitpid(r.pid, &st, 0) < 0 && errno == EINTR) {
+            }
+            r.pid = -1;
+            if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
+                status = WIFEXITED(st) && WEXITSTATUS(st) != 0 ? WEXITSTATUS(st) : 1;
+                fprintf(stderr, "pemo: monkey: worker %zu failed (replay: --monkey %ld --seed %ld --workers %d); "
+                                "the others are stopped\n",
+                        whose[p], opts_.monkeyEvents, seed_, workers_);
+            }
+            Tally t;
+            t.read(r.text);
+            all.add(t);
+        }
+    }
+    stopAll();
+    for (Running& r : running) {
+        if (r.fd >= 0) close(r.fd);
+        if (r.pid > 0) {
+            int st = 0;
+            while (waitpid(r.pid, &st, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    return status;
+}
+
+// One worker: one child process per few launches, until its events are spent or a process fails.
+int Monkey::runWorker(int worker, long events, Tally& tally) {
+    worker_ = worker;
     std::vector<std::string> last;
     auto step = [&last](const std::string& what) {
         last.push_back(what);
@@ -180,11 +383,10 @@ int Monkey::run() {
     auto fail = [&](const std::string& what) {
         fprintf(stderr, "pemo: monkey: %s; last steps:\n", what.c_str());
         for (const std::string& l : last) fprintf(stderr, "  %s\n", l.c_str());
-        if (ownFolder) fprintf(stderr, "pemo: monkey: its data folder is kept: %s\n", dataDir_.c_str());
         return 1;
     };
-    while (total < opts_.monkeyEvents) {
-        ++processes;
+    while (tally.total < events) {
+        ++tally.processes;
         int fds[2];
         if (pipe(fds) != 0) {
             perror("pemo: monkey: pipe");
@@ -199,7 +401,7 @@ int Monkey::run() {
         }
         if (pid == 0) {
             close(fds[0]);
-            const int status = play(launches + 1, opts_.monkeyEvents - total, fds[1]);
+            const int status = play(tally.launches + 1, events - tally.total, fds[1]);
             close(fds[1]);
             fflush(stdout);
             exit(status);  // not _exit: the leak check runs at exit
@@ -219,63 +421,47 @@ int Monkey::run() {
         }
 
         // the child's report: "l" per launch, "e <kind> <what>" per event sent, "s <scene>"
-        // per scene taking the stage, "stuck <scene>" when a scene stopped answering
+        // per scene taking the stage ("s <scene> jump" when a jump took it there), "stuck
+        // <scene>" when a scene stopped answering
         long sent = 0;
         std::string stuckIn;
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("e ", 0) == 0) {
                 const int kind = atoi(line.c_str() + 2);
-                if (kind >= 0 && kind < KINDS) counts[kind]++;
+                if (kind >= 0 && kind < KINDS) tally.counts[kind]++;
                 ++sent;
                 const size_t what = line.find(' ', 2);
                 step(what == std::string::npos ? line : line.substr(what + 1));
             } else if (line.rfind("s ", 0) == 0) {
-                visits[line.substr(2)]++;
-                step("scene " + line.substr(2));
+                const size_t jump = line.find(" jump", 2);
+                const std::string scene = line.substr(2, jump == std::string::npos ? std::string::npos : jump - 2);
+                tally.visits[scene]++;
+                seen_[scene]++;
+                if (jump != std::string::npos) tally.jumps[scene]++;
+                step((jump != std::string::npos ? "jumped to " : "scene ") + scene);
             } else if (line == "l") {
-                ++launches;
-                step("launch " + std::to_string(launches));
+                ++tally.launches;
+                step("launch " + std::to_string(tally.launches));
             } else if (line.rfind("stuck ", 0) == 0) {
                 stuckIn = line.substr(6);
             }
         }
-        total += sent;
-        char where[128];
-        snprintf(where, sizeof where, "(seed %ld, event %ld, launch %d)", seed_, total, launches);
+        tally.total += sent;
+        char where[160];
+        if (workers_ == 1)
+            snprintf(where, sizeof where, "(seed %ld, event %ld, launch %d)", seed_, tally.total, tally.launches);
+        else
+            snprintf(where, sizeof where, "(seed %ld, worker %d of %d, event %ld, launch %d)", seed_, worker,
+                     workers_, tally.total, tally.launches);
         if (WIFEXITED(status) && WEXITSTATUS(status) == kLaunchStuck)
             return fail("stuck in " + stuckIn + " " + where + ": no sound, scene change or settings write for " +
                         std::to_string(kStuckEvents) + " events");
         if (!WIFEXITED(status) || WEXITSTATUS(status) != kLaunchOk)
-            return fail("the process of launches up to " + std::to_string(launches) + " " + describeStatus(status) +
-                        " " + where);
-        if (sent == 0) return fail("launch " + std::to_string(launches) + " ended before any event");
+            return fail("the process of launches up to " + std::to_string(tally.launches) + " " +
+                        describeStatus(status) + " " + where);
+        if (sent == 0) return fail("launch " + std::to_string(tally.launches) + " ended before any event");
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-
-    printf("events sent: %ld (", total);
-    for (int k = 0; k < KINDS; ++k) printf("%s%s %ld", k ? ", " : "", kindName(k), counts[k]);
-    printf(")\nlaunches: %d in %d processes\n", launches, processes);
-    printf("events per second: %.0f (%.0f s)\n", seconds > 0 ? double(total) / seconds : 0.0, seconds);
-    printf("scenes visited:\n");
-    std::vector<std::string> never;
-    const SceneTable::Entry* lowest = nullptr;
-    for (const SceneTable::Entry& e : SceneTable::entries()) {
-        const long v = visits[e.name];
-        printf("  %s %ld\n", e.name, v);
-        if (v == 0) never.push_back(e.name);
-        if (!lowest || v < visits[lowest->name]) lowest = &e;
-    }
-    if (lowest) printf("fewest visits: %s %ld\n", lowest->name, visits[lowest->name]);
-    fflush(stdout);
-    if (total >= kFullReach && !never.empty()) {
-        std::string names;
-        for (const std::string& n : never) names += (names.empty() ? "" : ", ") + n;
-        fprintf(stderr, "pemo: monkey: never visited in %ld events (seed %ld): %s\n", total, seed_, names.c_str());
-        return 1;
-    }
-    if (ownFolder) std::filesystem::remove_all(dataDir_, ec);
     return 0;
 }
 
@@ -300,7 +486,13 @@ void Monkey::frames(int n) {
             sinceReaction_ = 0;
             newScene_ = true;
             aimedAt_.clear();
-            if (r.text.rfind("LoadingScene", 0) != 0) report("s " + r.text);
+            if (r.text.rfind("LoadingScene", 0) != 0) {
+                // a jump counts when its scene takes the stage
+                const bool jumped = !jumpTo_.empty() && r.text == jumpTo_;
+                jumpTo_.clear();
+                report("s " + r.text + (jumped ? " jump" : ""));
+                seen_[r.text]++;
+            }
         } else if (r.kind == "sound" || r.kind == "store") {
             sinceReaction_ = 0;
         }
@@ -468,6 +660,39 @@ void Monkey::send(int kind) {
     }
 }
 
+std::string Monkey::leastSeen(const std::map<std::string, long>& seen, std::mt19937_64& rng) {
+    // the least seen, one of the tied ones at random
+    const char* least = nullptr;
+    long fewest = 0;
+    int ties = 0;
+    for (const SceneTable::Entry& e : SceneTable::entries()) {
+        const auto it = seen.find(e.name);
+        const long v = it == seen.end() ? 0 : it->second;
+        if (!least || v < fewest) least = e.name, fewest = v, ties = 1;
+        else if (v == fewest && std::uniform_int_distribution<int>(0, ties++)(rng) == 0) least = e.name;
+    }
+    return least ? least : "";
+}
+
+void Monkey::look(int most) {
+    collectTargets();
+    const std::set<Node*> before(targets_.begin(), targets_.end());  // only compared
+    for (int done = 0; done < most && !ended() && !newScene_; done += kLookStep) {
+        frames(std::min(kLookStep, most - done));
+        collectTargets();
+        for (Node* n : targets_)
+            if (!before.count(n)) return;
+    }
+}
+
+void Monkey::jump() {
+    const std::string to = leastSeen(seen_, rng_);
+    if (to.empty()) return;
+    jumpTo_ = to;
+    SceneTable::goTo(to.c_str());
+    frames(1);
+}
+
 // The child: launches one after another in this process on the same data folder.
 int Monkey::play(int first, long budget, int fd) {
     fd_ = fd;
@@ -484,12 +709,12 @@ int Monkey::play(int first, long budget, int fd) {
 
 // One launch: the engine set up, the game launched and played, everything torn down.
 int Monkey::launch(int launch, long budget, long& sent) {
-    rng_.seed(uint64_t(seed_) * 0x9E3779B97F4A7C15ull + uint64_t(launch));
+    rng_.seed(uint64_t(seed_) * 0x9E3779B97F4A7C15ull + uint64_t(worker_) * 0xD1B54A32D192ED03ull + uint64_t(launch));
     if (!opts_.date.empty()) {
         time_t t;
         if (LocalDate::parse(opts_.date.c_str(), t)) LocalDate::setFixedTime(t);
     }
-    GameApp::setSeed(seed_ * 1000 + launch);
+    GameApp::setSeed(seed_ * 1000 + launch + long(worker_) * 1000003L);
 
     static const char* const langs[] = {"en", "ko", "zh", "fr"};
     PlatformOptions po;
@@ -497,9 +722,10 @@ int Monkey::launch(int launch, long budget, long& sent) {
     po.width = opts_.width != Options().width ? float(opts_.width) : float(kWidths[between(0, 3)]);
     po.height = float(opts_.height);
     po.lang = opts_.lang.empty() ? langs[(launch - 1) % 4] : opts_.lang;
-    po.settingsFile = dataDir_ + "/settings";
+    const std::string folder = folderOf(worker_);
+    po.settingsFile = folder + "/settings";
     po.contentDir = contentFolder(opts_);
-    po.writableDir = dataDir_ + "/files";
+    po.writableDir = folder + "/files";
     po.trace = opts_.trace;
     po.render = RenderMode::None;  // nothing is drawn: the soak is about behaviour
     Platform* platform = Platform::getInstance();
@@ -516,6 +742,7 @@ int Monkey::launch(int launch, long budget, long& sent) {
     aimedAt_.clear();
     exitOk_ = nullptr;
     newScene_ = false;
+    jumpTo_.clear();
 
     int status = kLaunchOk;
     auto settingsOk = [&](const char* when) {
@@ -531,20 +758,24 @@ int Monkey::launch(int launch, long budget, long& sent) {
     if (settingsOk("after the launch step")) {
         while (mine < budget && !ended()) {
             // a child's pace: mostly a second or so between touches, some long looks, and bursts
+            if (newScene_ && chance(kJumpOnArrival)) jump();
             int wait;
+            bool looking = false;
             if (newScene_ && chance(kLongLook)) {
                 wait = between(1200, 2100);
+                looking = true;
             } else if (burst > 0) {
                 --burst;
                 wait = between(0, 4);
             } else {
                 const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
                 if (r < 0.15) burst = between(3, 12), wait = between(0, 4);
-                else if (r < 0.22) wait = between(180, 900);
+                else if (r < 0.22) wait = between(180, 900), looking = true;
                 else wait = between(12, 120);
             }
             newScene_ = false;
-            frames(wait);
+            if (looking) look(wait);
+            else frames(wait);
             if (ended()) break;
             int roll = between(0, 999), kind = 0;
             while (roll >= kShare[kind]) roll -= kShare[kind++];
@@ -562,7 +793,10 @@ int Monkey::launch(int launch, long budget, long& sent) {
                     break;
                 }
             }
-            if (sinceChange_ >= kLongVisit) break;
+            if (sinceChange_ >= kLongVisit) {
+                if (!chance(kJumpAfterLongVisit)) break;
+                jump();
+            }
         }
     }
     sent += mine;

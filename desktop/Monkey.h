@@ -21,7 +21,10 @@ class Node;
 // process (a full tear-down and a new launch on the same data folder: --data, or a fresh
 // temporary one, never the player's own), with a fresh process every few launches; each
 // process is a crash check. When the game ends itself, or a scene has been played for a
-// long while, the next launch takes the rest of the events. Launches vary the screen width.
+// long while, the next launch takes the rest of the events, or now and then the child is
+// taken straight to the scene it has seen least (a jump). Launches vary the screen width.
+// A long run is shared by workers (--workers): each plays its share of the events with
+// launches of its own on a data folder of its own ("wK" inside the run's), side by side.
 // The settings are checked after every launch and after every event. A scene that neither
 // changes nor answers (no sound, scene change or settings write) for a long stretch of
 // events is reported as stuck. At the end: events per second, launches and the visits of
@@ -38,6 +41,13 @@ public:
     // Scenes that have no way out by design: never reported as stuck.
     static const std::vector<std::string>& noWayOut();
 
+    // Workers a run of `events` gets unless --workers says: one per 20,000 events, at most
+    // eight and at most the processors there are.
+    static int workersFor(long events);
+
+    // The scene of the loader's table seen least in `seen` (one of the tied ones at random).
+    static std::string leastSeen(const std::map<std::string, long>& seen, std::mt19937_64& rng);
+
     explicit Monkey(const Options& opts);
     int run();
 
@@ -48,12 +58,33 @@ public:
     static const char* kindName(int kind);
 
 private:
+    // What one worker (or all) sent and saw.
+    struct Tally {
+        long counts[KINDS] = {};
+        long total = 0;
+        int launches = 0, processes = 0;
+        std::map<std::string, long> visits, jumps;
+        void add(const Tally& other);
+        std::string text() const;
+        void read(const std::string& text);
+    };
+    // Worker `worker`: `events` events in processes of launches one after another; the exit
+    // status of the run.
+    int runWorker(int worker, long events, Tally& tally);
+    // The workers side by side; the first to fail stops the others.
+    int runWorkers(Tally& all);
+    std::string folderOf(int worker) const;
+    // Takes the running game to the scene this worker has seen least.
+    void jump();
     // Runs launches from `first` in this (child) process with up to `budget` events,
     // reporting on `fd`; returns the process's exit status.
     int play(int first, long budget, int fd);
     // One launch; adds the events it sent to `sent`.
     int launch(int launch, long budget, long& sent);
     void frames(int n);
+    // Waits up to `most` frames, less when something that takes touches comes up or a scene
+    // takes the stage.
+    void look(int most);
     void send(int kind);
     engine::Vec2 pick();
     engine::Vec2 anywhere();
@@ -67,6 +98,10 @@ private:
     Options opts_;
     long seed_ = 0;
     std::string dataDir_;
+    int workers_ = 1;
+    int worker_ = 0;
+    std::map<std::string, long> seen_;  // this worker's visits per scene, jumps included
+    std::string jumpTo_;                // the scene of a jump not yet on stage
     // child side
     std::mt19937_64 rng_;
     int fd_ = -1;

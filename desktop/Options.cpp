@@ -30,7 +30,8 @@ bool toLong(const std::string& s, long& out) {
 
 const char* usageText() {
     return "usage: pemo [--headless] [--seconds S] [--size WxH] [--lang CODE] [--date YYYY-MM-DDTHH:MM:SS]\n"
-           "            [--seed N] [--data DIR] [--content DIR] [--script FILE] [--trace] [--monkey N]\n";
+           "            [--seed N] [--data DIR] [--content DIR] [--script FILE] [--trace] [--monkey N]\n"
+           "            [--workers N]\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -85,6 +86,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--monkey") {
             if (!value(v)) return false;
             if (!toLong(v, o.monkeyEvents) || o.monkeyEvents < 0) { error = "bad --monkey value: " + v; return false; }
+        } else if (a == "--workers") {
+            if (!value(v)) return false;
+            long n = 0;
+            if (!toLong(v, n) || n < 1 || n > 64) { error = "bad --workers value (want 1 to 64): " + v; return false; }
+            o.monkeyWorkers = int(n);
         } else {
             error = "unknown option: " + a;
             return false;

@@ -16,6 +16,7 @@ struct Options {
     std::string scriptFile;
     bool trace = false;
     long monkeyEvents = 0;
+    int monkeyWorkers = 0;  // 0: as many as the run's length and the machine suit
     bool help = false;
 };
 

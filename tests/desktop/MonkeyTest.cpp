@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -21,13 +22,19 @@
 // with or without its way out (a button to the main menu).
 class StagedBoard : public engine::Layer {
 public:
-    static engine::Scene* scene(bool wayOut) {
+    static engine::Scene* scene(bool wayOut, bool answers = false) {
         auto* board = new StagedBoard();
         board->init();
         board->autorelease();
         board->setContentSize(engine::Size(1024, 768));
         auto* touches = engine::EventListenerTouchOneByOne::create();
-        touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+        touches->onTouchBegan = [answers](engine::Touch*, engine::Event*) {
+            if (answers) {
+                engine::UserDefault* store = engine::UserDefault::getInstance();
+                store->setIntegerForKey("staged", store->getIntegerForKey("staged", 0) + 1);
+            }
+            return true;
+        };
         engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, board);
         if (wayOut) {
             auto* out = engine::MenuItem::create([](engine::Ref*) { SceneTable::goTo("index_page"); });
@@ -82,15 +89,18 @@ struct MonkeyRun {
 };
 
 // The soak in this process, with the board staged after each launch.
-MonkeyRun monkeyOnBoard(const std::string& dataDir, int events, bool wayOut) {
+MonkeyRun monkeyOnBoard(const std::string& dataDir, int events, bool wayOut, int workers = 1, bool answers = false) {
     Options o;
     o.headless = true;
     o.monkeyEvents = events;
+    o.monkeyWorkers = workers;
     o.hasSeed = true;
     o.seed = 7;
     o.dataDir = dataDir;
     Monkey m(o);
-    m.afterLaunch = [wayOut] { engine::Director::getInstance()->replaceScene(StagedBoard::scene(wayOut)); };
+    m.afterLaunch = [wayOut, answers] {
+        engine::Director::getInstance()->replaceScene(StagedBoard::scene(wayOut, answers));
+    };
     MonkeyRun r;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
@@ -99,10 +109,10 @@ MonkeyRun monkeyOnBoard(const std::string& dataDir, int events, bool wayOut) {
     return r;
 }
 
-MonkeyRun monkey(const std::string& dataDir, int events) {
+MonkeyRun monkey(const std::string& dataDir, int events, const std::string& more = "") {
     MonkeyRun r;
     const std::string cmd = std::string(PEMO_PEMO_BIN) + " --headless --monkey " + std::to_string(events) +
-                            " --seed 7 --data " + dataDir + " 2>&1";
+                            " --seed 7 --data " + dataDir + " " + more + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -133,7 +143,7 @@ TEST(DesktopMonkey, ReportsWhatItSentAndWhereItWent) {
     EXPECT_NE(r.output.find("events per second: "), std::string::npos) << r.output;
     // every scene the loader can build has a line, visited or not
     for (const SceneTable::Entry& e : SceneTable::entries())
-        EXPECT_TRUE(std::regex_search(r.output, std::regex(std::string("\n  ") + e.name + " [0-9]+\n"))) << e.name;
+        EXPECT_TRUE(std::regex_search(r.output, std::regex(std::string("\n  ") + e.name + " [0-9]+ \\([0-9]+\\)\n"))) << e.name;
     // every launch begins with the logo
     const size_t at = r.output.find("launches: ");
     ASSERT_NE(at, std::string::npos) << r.output;
@@ -148,6 +158,16 @@ TEST(DesktopMonkey, ReportsASceneWithItsWayOutRemovedAsStuck) {
     EXPECT_EQ(stuck.status, 1) << stuck.output;
     EXPECT_TRUE(std::regex_search(stuck.output, std::regex("stuck in StagedBoard \\(seed 7, event 250, launch 1\\)")))
         << stuck.output;
+
+    // in a run shared by workers, the worker says so and the others are stopped
+    TempDir shared;
+    MonkeyRun inWorker = monkeyOnBoard(shared.path(), 4000, false, 2);
+    EXPECT_EQ(inWorker.status, 1) << inWorker.output;
+    EXPECT_TRUE(std::regex_search(inWorker.output,
+                                  std::regex("stuck in StagedBoard \\(seed 7, worker [01] of 2, event 250, launch 1\\)")))
+        << inWorker.output;
+    EXPECT_NE(inWorker.output.find("--seed 7 --workers 2); the others are stopped"), std::string::npos)
+        << inWorker.output;
 
     TempDir other;
     MonkeyRun free = monkeyOnBoard(other.path(), 600, true);
@@ -199,5 +219,68 @@ TEST(DesktopMonkey, ASettingOutOfItsBoundsFailsTheRun) {
         EXPECT_NE(r.status, 0) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("after the launch step"), std::string::npos) << r.output;
+    }
+}
+
+namespace {
+// The scene lines of a run's report: name, visits, visits by a jump.
+std::map<std::string, std::pair<long, long>> sceneLines(const std::string& output) {
+    std::map<std::string, std::pair<long, long>> lines;
+    const std::regex line("\n  ([a-z_0-9]+) ([0-9]+) \\(([0-9]+)\\)");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        lines[(*it)[1]] = {std::stol((*it)[2]), std::stol((*it)[3])};
+    return lines;
+}
+}  // namespace
+
+TEST(DesktopMonkey, WorkersShareTheEventsOnFoldersOfTheirOwnAndReplayAlike) {
+    TempDir a, b;
+    MonkeyRun first = monkey(a.path(), 600, "--workers 3");
+    MonkeyRun again = monkey(b.path(), 600, "--workers 3");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(first.output.find("600 events, seed 7, 3 workers"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("events sent: 600 ("), std::string::npos) << first.output;
+    // the same seed and workers give the same events and the same scenes
+    auto from = [](const std::string& out, const char* what) { return out.substr(out.find(what)); };
+    EXPECT_EQ(from(first.output, "events sent").substr(0, 80), from(again.output, "events sent").substr(0, 80));
+    EXPECT_EQ(sceneLines(first.output), sceneLines(again.output));
+    EXPECT_EQ(sceneLines(first.output).size(), SceneTable::entries().size());
+    // each worker played on its own folder
+    for (int w = 0; w < 3; ++w)
+        EXPECT_TRUE(std::filesystem::exists(a.path() + "/w" + std::to_string(w) + "/settings")) << w;
+    EXPECT_FALSE(std::filesystem::exists(a.path() + "/settings"));
+}
+
+TEST(DesktopMonkey, JumpsGoToTheSceneSeenLeast) {
+    std::map<std::string, long> seen;
+    for (const SceneTable::Entry& e : SceneTable::entries()) seen[e.name] = 5;
+    std::mt19937_64 rng(3);
+    seen["game3_intro"] = 2;
+    EXPECT_EQ(Monkey::leastSeen(seen, rng), "game3_intro");
+    seen.erase("minigame_5_main");  // never seen
+    EXPECT_EQ(Monkey::leastSeen(seen, rng), "minigame_5_main");
+    // a tie is split at random, never outside the tied ones
+    seen["minigame_5_main"] = 2;
+    std::map<std::string, int> picked;
+    for (int i = 0; i < 200; ++i) picked[Monkey::leastSeen(seen, rng)]++;
+    EXPECT_EQ(picked.size(), 2u);
+    EXPECT_GT(picked["game3_intro"], 50);
+    EXPECT_GT(picked["minigame_5_main"], 50);
+}
+
+TEST(DesktopMonkey, APlayedOutSceneIsLeftNowAndThenForAJump) {
+    // a board that answers every touch and has no way out: after each long visit the child
+    // is relaunched (the board again) or taken on to a scene it has seen least
+    TempDir dir;
+    MonkeyRun r = monkeyOnBoard(dir.path(), 3000, false, 1, true);
+    ASSERT_EQ(r.status, 0) << r.output;
+    long jumps = 0;
+    for (const auto& l : sceneLines(r.output)) jumps += l.second.second;
+    EXPECT_GE(jumps, 2) << r.output;
+    // the hubs are reached in play after the jumps, never jumped to
+    for (const char* hub : {"index_page", "kitchen_main", "counter_main"}) {
+        EXPECT_GT(sceneLines(r.output)[hub].first, 0) << hub << r.output;
+        EXPECT_EQ(sceneLines(r.output)[hub].second, 0) << hub << r.output;
     }
 }
