@@ -67,10 +67,8 @@ constexpr double kUntried = 0.5;
 // A touch that would land on the exit question's OK goes there only this often.
 constexpr double kExitOk = 0.05;
 // Some scenes offer their way forward only after a while: now and then the child waits
-// 20 to 35 s on a new scene before touching it, or until something comes up (a truck
-// driving in), looked for every half second.
+// 20 to 35 s on a new scene before touching it.
 constexpr double kLongLook = 0.35;
-constexpr int kLookStep = 30;
 // Screen widths of the launches (4:3 to 16:9 at a height of 768).
 constexpr int kWidths[] = {1024, 1136, 1280, 1366};
 // A run this long must visit every scene the loader can build.
@@ -674,17 +672,6 @@ std::string Monkey::leastSeen(const std::map<std::string, long>& seen, std::mt19
     return least ? least : "";
 }
 
-void Monkey::look(int most) {
-    collectTargets();
-    const std::set<Node*> before(targets_.begin(), targets_.end());  // only compared
-    for (int done = 0; done < most && !ended() && !newScene_; done += kLookStep) {
-        frames(std::min(kLookStep, most - done));
-        collectTargets();
-        for (Node* n : targets_)
-            if (!before.count(n)) return;
-    }
-}
-
 void Monkey::jump() {
     const std::string to = leastSeen(seen_, rng_);
     if (to.empty()) return;
@@ -760,22 +747,19 @@ int Monkey::launch(int launch, long budget, long& sent) {
             // a child's pace: mostly a second or so between touches, some long looks, and bursts
             if (newScene_ && chance(kJumpOnArrival)) jump();
             int wait;
-            bool looking = false;
             if (newScene_ && chance(kLongLook)) {
                 wait = between(1200, 2100);
-                looking = true;
             } else if (burst > 0) {
                 --burst;
                 wait = between(0, 4);
             } else {
                 const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
                 if (r < 0.15) burst = between(3, 12), wait = between(0, 4);
-                else if (r < 0.22) wait = between(180, 900), looking = true;
+                else if (r < 0.22) wait = between(180, 900);
                 else wait = between(12, 120);
             }
             newScene_ = false;
-            if (looking) look(wait);
-            else frames(wait);
+            frames(wait);
             if (ended()) break;
             int roll = between(0, 999), kind = 0;
             while (roll >= kShare[kind]) roll -= kShare[kind++];

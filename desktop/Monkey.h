@@ -82,9 +82,6 @@ private:
     // One launch; adds the events it sent to `sent`.
     int launch(int launch, long budget, long& sent);
     void frames(int n);
-    // Waits up to `most` frames, less when something that takes touches comes up or a scene
-    // takes the stage.
-    void look(int most);
     void send(int kind);
     engine::Vec2 pick();
     engine::Vec2 anywhere();
