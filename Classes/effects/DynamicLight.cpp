@@ -22,12 +22,7 @@ constexpr uint32_t kGlSrcColor = 0x0300, kGlOne = 0x0001;
 
 DynamicLight* DynamicLight::create() {
     auto* l = new DynamicLight();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return engine::autoreleasedIf(l, l->init());
 }
 
 bool DynamicLight::init() {

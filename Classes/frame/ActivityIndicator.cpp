@@ -11,12 +11,7 @@ using namespace engine;
 
 ActivityIndicator* ActivityIndicator::create() {
     auto* a = new ActivityIndicator();
-    if (a->init()) {
-        a->autorelease();
-        return a;
-    }
-    delete a;
-    return nullptr;
+    return engine::autoreleasedIf(a, a->init());
 }
 
 ActivityIndicator::~ActivityIndicator() = default;

@@ -67,12 +67,7 @@ protected:
     template <class T, class... A>
     static T* build(A... args) {
         T* actor = new T();
-        if (actor->createWithName(args...)) {
-            actor->autorelease();
-            return actor;
-        }
-        delete actor;
-        return nullptr;
+        return engine::autoreleasedIf(actor, actor->createWithName(args...));
     }
 
     // Picture variant: the sprite shows `path`; moveCount := 0.

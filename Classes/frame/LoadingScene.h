@@ -20,12 +20,7 @@ public:
 
     static Self* create() {
         Self* loader = new Self();
-        if (loader->init()) {
-            loader->autorelease();
-            return loader;
-        }
-        delete loader;
-        return nullptr;
+        return engine::autoreleasedIf(loader, loader->init());
     }
 
     void onEnterTransitionDidFinish() override {

@@ -29,11 +29,6 @@ protected:
     template <class T>
     static T* build() {
         T* layer = new T();
-        if (layer->init()) {
-            layer->autorelease();
-            return layer;
-        }
-        delete layer;
-        return nullptr;
+        return engine::autoreleasedIf(layer, layer->init());
     }
 };

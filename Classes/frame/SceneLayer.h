@@ -71,12 +71,7 @@ public:
 
     static T* create() {
         T* layer = new T();
-        if (layer->init()) {
-            layer->autorelease();
-            return layer;
-        }
-        delete layer;
-        return nullptr;
+        return engine::autoreleasedIf(layer, layer->init());
     }
 
     // The loader's way out when T cannot be built: the loader of the fallback, or null.

@@ -24,12 +24,7 @@ void click() { SimpleAudioEngine::getInstance()->playEffect("snd/sfx/pop_small.m
 
 parents* parents::create() {
     parents* p = new parents();
-    if (p->init()) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return engine::autoreleasedIf(p, p->init());
 }
 
 parents::~parents() { log("parents::~parents()"); }

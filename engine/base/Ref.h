@@ -37,6 +37,18 @@ private:
     std::vector<Ref*> objects_;
 };
 
+// The tail of a create(): a freshly made object goes to the pool and is returned when
+// `ready` (its init succeeded), else it is deleted and null returned.
+template <typename T>
+inline T* autoreleasedIf(T* object, bool ready) {
+    if (!ready) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 template <typename T>
 inline void safeRelease(T*& p) {
     if (p) { p->release(); p = nullptr; }

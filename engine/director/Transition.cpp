@@ -66,14 +66,10 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene) {
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    auto* t = new TransitionFade();
-    if (t->initWithDuration(duration, scene)) {
-        t->color_ = color;
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    auto* made = new TransitionFade();
+    TransitionFade* t = autoreleasedIf(made, made->initWithDuration(duration, scene));
+    if (t) t->color_ = color;
+    return t;
 }
 
 void TransitionFade::onEnter() {

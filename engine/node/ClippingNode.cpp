@@ -23,13 +23,9 @@ Quad coverQuad(const Rect& r) {
 }  // namespace
 
 ClippingNode* ClippingNode::create(Node* stencil) {
-    auto* n = new ClippingNode();
-    if (!n->init()) {
-        delete n;
-        return nullptr;
-    }
-    n->setStencil(stencil);
-    n->autorelease();
+    auto* made = new ClippingNode();
+    ClippingNode* n = autoreleasedIf(made, made->init());
+    if (n) n->setStencil(stencil);
     return n;
 }
 

@@ -12,9 +12,7 @@ Layer::Layer() {
 
 Layer* Layer::create() {
     auto* l = new Layer();
-    if (l->init()) { l->autorelease(); return l; }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->init());
 }
 
 bool Layer::init() {
@@ -35,23 +33,17 @@ EventListenerTouchOneByOne* Layer::listenOneByOne(bool swallow) {
 
 LayerColor* LayerColor::create() {
     auto* l = new LayerColor();
-    if (l->init()) { l->autorelease(); return l; }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->init());
 }
 
 LayerColor* LayerColor::create(const Color4B& c) {
     auto* l = new LayerColor();
-    if (l->initWithColor(c)) { l->autorelease(); return l; }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->initWithColor(c));
 }
 
 LayerColor* LayerColor::create(const Color4B& c, float w, float h) {
     auto* l = new LayerColor();
-    if (l->initWithColor(c, w, h)) { l->autorelease(); return l; }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->initWithColor(c, w, h));
 }
 
 bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0)); }

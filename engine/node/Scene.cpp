@@ -14,16 +14,12 @@ Scene::~Scene() { delete physics_; }
 
 Scene* Scene::create() {
     auto* s = new Scene();
-    if (s->init()) { s->autorelease(); return s; }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->init());
 }
 
 Scene* Scene::createWithPhysics() {
     auto* s = new Scene();
-    if (s->initWithPhysics()) { s->autorelease(); return s; }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->initWithPhysics());
 }
 
 bool Scene::init() {

@@ -21,12 +21,7 @@ Sprite::~Sprite() {
 template <typename F>
 Sprite* Sprite::makeSprite(F initFn) {
     auto* s = new Sprite();
-    if (initFn(s)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, initFn(s));
 }
 
 Sprite* Sprite::create() { return makeSprite([](Sprite* s) { return s->init(); }); }

@@ -25,12 +25,7 @@ bool isPlainFileName(const std::string& name) {
 
 RenderTexture* RenderTexture::create(int width, int height) {
     auto* rt = new RenderTexture();
-    if (rt->initWithWidthAndHeight(width, height)) {
-        rt->autorelease();
-        return rt;
-    }
-    delete rt;
-    return nullptr;
+    return autoreleasedIf(rt, rt->initWithWidthAndHeight(width, height));
 }
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height) {

@@ -33,12 +33,7 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuC
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const MenuCallback& cb) {
     auto* m = new MenuItemSprite();
-    if (m->initWith(normal, selected, disabled, cb)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return autoreleasedIf(m, m->initWith(normal, selected, disabled, cb));
 }
 
 bool MenuItemSprite::initWith(Node* normal, Node* selected, Node* disabled, const MenuCallback& cb) {
@@ -117,12 +112,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
     Node* n = normal.empty() ? nullptr : Sprite::create(normal);
     Node* s = selected.empty() ? nullptr : Sprite::create(selected);
     Node* d = disabled.empty() ? nullptr : Sprite::create(disabled);
-    if (m->initWith(n, s, d, cb)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return autoreleasedIf(m, m->initWith(n, s, d, cb));
 }
 
 void MenuItemImage::setNormalSpriteFrameFile(const std::string& path) { setNormalImage(Sprite::create(path)); }
@@ -131,12 +121,7 @@ void MenuItemImage::setNormalSpriteFrameFile(const std::string& path) { setNorma
 
 MenuItemLabel* MenuItemLabel::create(Label* label, const MenuCallback& cb) {
     auto* m = new MenuItemLabel();
-    if (m->initWithLabel(label, cb)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return autoreleasedIf(m, m->initWithLabel(label, cb));
 }
 
 bool MenuItemLabel::initWithLabel(Label* label, const MenuCallback& cb) {
@@ -162,12 +147,7 @@ int g_fontSize = 32;
 
 MenuItemFont* MenuItemFont::create(const std::string& text, const MenuCallback& cb) {
     auto* m = new MenuItemFont();
-    if (m->initWithLabel(Label::createWithSystemFont(text, g_fontName, float(g_fontSize)), cb)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return autoreleasedIf(m, m->initWithLabel(Label::createWithSystemFont(text, g_fontName, float(g_fontSize)), cb));
 }
 
 void MenuItemFont::setFontName(const std::string& n) { g_fontName = n; }
@@ -181,12 +161,7 @@ Menu* Menu::create() { return createWithArray({}); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* m = new Menu();
-    if (m->initWithArray(items)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return autoreleasedIf(m, m->initWithArray(items));
 }
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {

@@ -20,12 +20,7 @@ constexpr float kEdgeResistance = 0.5f;      // share of a drag past an end that
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
     auto* s = new ScrollView();
-    if (s->initWithViewSize(viewSize, container)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->initWithViewSize(viewSize, container));
 }
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {

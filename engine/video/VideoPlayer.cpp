@@ -25,12 +25,7 @@ VideoPlayer::VideoPlayer() = default;
 
 VideoPlayer* VideoPlayer::create() {
     auto* v = new VideoPlayer();
-    if (v->init()) {
-        v->autorelease();
-        return v;
-    }
-    delete v;
-    return nullptr;
+    return autoreleasedIf(v, v->init());
 }
 
 VideoPlayer::~VideoPlayer() { closeStream(); }
