@@ -45,7 +45,7 @@ void addBoxes(engine::Layer* page, int number, const engine::Size& size) {
 
 template <class T, int Page>
 void game1_shelf<T, Page>::createBG() {
-    addBoxes(this, Page, size);
+    addBoxes(this, Page, this->size);
 }
 
 template class game1_shelf<game1_play_1, 1>;

@@ -1,53 +1,16 @@
 #pragma once
-#include "engine/base/log.h"
-#include "engine/director/Director.h"
-#include "engine/node/Layer.h"
+#include "frame/ShelfPage.h"
 
 // The four shelf pages of game 1's shopping scene, each a full-window layer of food boxes.
 // T is the page class, Page its number 1..4.
 template <class T, int Page>
-class game1_shelf : public engine::Layer {
+class game1_shelf : public ShelfPage<T> {
 public:
-    static T* create() {
-        T* page = new T();
-        if (page->init()) {
-            page->autorelease();
-            return page;
-        }
-        delete page;
-        return nullptr;
-    }
-
-    bool init() override {
-        if (!engine::Layer::init()) return false;
-        instance_ = this;
-        size = engine::Director::getInstance()->getVisibleSize();
-        createBG();
-        return true;
-    }
-
-    // Clears the accessor and removes the boxes; the base layer's exit is not called.
-    void onExit() override {
-        if (instance_ == this) instance_ = nullptr;
-        unscheduleAllCallbacks();
-        removeAllChildrenWithCleanup(true);
-    }
-
     // This page's boxes, as the shelf table places them.
-    void createBG();
-
-    engine::Size size;  // the visible size
+    void createBG() override;
 
 protected:
     game1_shelf() = default;
-    ~game1_shelf() override {
-        if (instance_ == this) instance_ = nullptr;
-        engine::log("%s::~%s()", T::kName, T::kName);
-    }
-    static T* liveInstance() { return static_cast<T*>(instance_); }
-
-private:
-    static inline game1_shelf* instance_ = nullptr;
 };
 
 #define GAME1_SHELF_PAGE(cls, page)                                       \
@@ -57,7 +20,7 @@ private:
         static cls* shared##cls() { return liveInstance(); }              \
                                                                           \
     private:                                                              \
-        friend class game1_shelf<cls, page>;                              \
+        friend class ShelfPage<cls>;                                      \
         cls() = default;                                                  \
     }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "engine/director/Director.h"
 #include "frame/Settings.h"
 #include "games/game3/game3_item.h"
 
@@ -36,15 +35,6 @@ const game3_box_place kGame3Shelf[4][6] = {
 };
 
 template <class T>
-bool game3_shelf_page<T>::init() {
-    if (!Layer::init()) return false;
-    instance_ = this;
-    visibleSize = Director::getInstance()->getVisibleSize();
-    createBG();
-    return true;
-}
-
-template <class T>
 void game3_shelf_page<T>::createBG() {
     const bool chinese = Settings::getInt(Settings::language) == 2;
     for (const game3_box_place& b : kGame3Shelf[T::kPage - 1]) {
@@ -52,18 +42,11 @@ void game3_shelf_page<T>::createBG() {
         std::snprintf(path, sizeof path, "img/game_01/vorlin_game01_box_%02d%s.png", b.foodId,
                       b.localized && chinese ? "_2" : "");
         game3_item* box = game3_item::gameWithName(path);
-        box->setPosition(visibleSize.width / 2 + b.dx, visibleSize.height / 2 + b.dy);
+        box->setPosition(this->size.width / 2 + b.dx, this->size.height / 2 + b.dy);
         box->setScale(b.scale);
         box->foodId = b.foodId;
-        addChild(box, 1);
+        this->addChild(box, 1);
     }
-}
-
-template <class T>
-void game3_shelf_page<T>::onExit() {
-    if (instance_ == this) instance_ = nullptr;
-    unscheduleAllCallbacks();
-    removeAllChildrenWithCleanup(true);
 }
 
 template class game3_shelf_page<game3_play_1>;
