@@ -24,16 +24,12 @@ void playVoice(const char* format, int a, int b) {
     SimpleAudioEngine::getInstance()->playEffect(name, false, 1.0f, 0.0f, 1.0f);
 }
 
-namespace {
-
-Sprite* addPicture(Node* layer, const char* picture, const Vec2& at, int z) {
+Sprite* addPicture(Node* parent, const char* picture, const Vec2& at, int z) {
     Sprite* s = Sprite::create(picture);
     s->setPosition(at);
-    layer->addChild(s, z);
+    parent->addChild(s, z);
     return s;
 }
-
-}  // namespace
 
 WaiterStage buildWaiterStage(Node* layer, const Size& size, const char* picture, const Vec2& at) {
     const float w = size.width, h = size.height;
