@@ -13,6 +13,7 @@
 #include "frame/Settings.h"
 #include "frame/popup_info.h"
 #include "games/game2/game2_npc.h"
+#include "frame/Pictures.h"
 #include "games/game2/game2_stage.h"
 
 using namespace engine;
@@ -100,16 +101,16 @@ void game2_main::createBG() {
     cash = 0;
     popState = 0;
 
-    game2::addPicture(this, "img/game_02/vorlin_game02_bg_2.png", Vec2(w / 2, h / 2), 0);
-    game2::addPicture(this, "img/game_02/vorlin_game02_desk_2.png", Vec2(w / 2, h / 2 - 260), 5);
+    addPicture(this, "img/game_02/vorlin_game02_bg_2.png", Vec2(w / 2, h / 2), 0);
+    addPicture(this, "img/game_02/vorlin_game02_desk_2.png", Vec2(w / 2, h / 2 - 260), 5);
     cashMovie = LWFNode::create("lwf/game_02_cash/game_02_cash.lwf");
     cashMovie->setPosition(w / 2 - 480, h / 2 + 260);
     addChild(cashMovie, 6);
     const Size till = cashMovie->getContentSize();
-    game2::addPicture(cashMovie, "img/game_02/vorlin_game02_cashier_glass.png",
+    addPicture(cashMovie, "img/game_02/vorlin_game02_cashier_glass.png",
                       Vec2(till.width / 2 + 215, till.height - 100), -2);
-    knob = game2::addPicture(this, "img/game_02/vorlin_game02_knob_1.png", Vec2(w / 2 + 145, -500), 19);
-    knobHint = game2::addPicture(knob, "img/btn/touch.png", Vec2(110, 180), 1);
+    knob = addPicture(this, "img/game_02/vorlin_game02_knob_1.png", Vec2(w / 2 + 145, -500), 19);
+    knobHint = addPicture(knob, "img/btn/touch.png", Vec2(110, 180), 1);
     knobHint->setVisible(false);
 
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
@@ -209,7 +210,7 @@ void game2_main::setNpc() {
     cash = 0;
     game2::playVoice("snd/waiter/waiter_game2_intro_%d_%d.mp3", int(lrand48() % 2 + 3), game2::languageIndex());
 
-    deskFront = game2::addPicture(this, "img/game_02/vorlin_game02_desk_3.png", Vec2(w / 2 + 460, h / 2 - 10), 6);
+    deskFront = addPicture(this, "img/game_02/vorlin_game02_desk_3.png", Vec2(w / 2 + 460, h / 2 - 10), 6);
     deskFront->runAction(Sequence::create(ScaleTo::create(0.15f, 1.05f), ScaleTo::create(0.15f, 1.0f)));
 
     const int id = npcOrder[npcIdx];
@@ -224,7 +225,7 @@ void game2_main::setNpc() {
 }
 
 Sprite* game2_main::addBag(const char* picture, const Vec2& at, int amount) {
-    Sprite* bag = game2::addPicture(this, picture, at, 10);
+    Sprite* bag = addPicture(this, picture, at, 10);
     bag->setScale(0);
     const Size s = bag->getContentSize();
     addAmount(bag, "%d", amount, 80, Vec2(s.width / 2, s.height / 2));
@@ -239,7 +240,7 @@ void game2_main::setPrice() {
 
     const Size till = cashMovie->getContentSize();
     const float x = till.width / 2 + 240;
-    priceTag = game2::addPicture(cashMovie, "img/game_02/vorlin_game02_cashier_0.png", Vec2(x, till.height - 192), -1);
+    priceTag = addPicture(cashMovie, "img/game_02/vorlin_game02_cashier_0.png", Vec2(x, till.height - 192), -1);
     const Size tag = priceTag->getContentSize();
     addAmount(priceTag, "$%d", productPrice, productPrice <= 9 ? 30 : 25, Vec2(tag.width / 2, tag.height / 2 - 5));
     priceTag->runAction(Sequence::create(MoveTo::create(0.15f, Vec2(x, till.height - 102)),
@@ -255,7 +256,7 @@ void game2_main::setNpcPrice() {
     payment = game2_payment[currentRow()];
     paymentBag = addBag("img/game_02/vorlin_game02_money_bag2.png", Vec2(w / 2 + 390, h / 2 + 290), payment);
     moneyCounter =
-        game2::addPicture(this, "img/game_02/vorlin_game02_money_counter.png", Vec2(w / 2 + 240, h / 2 - 140), 10);
+        addPicture(this, "img/game_02/vorlin_game02_money_counter.png", Vec2(w / 2 + 240, h / 2 - 140), 10);
     moneyCounter->runAction(MoveTo::create(0.15f, Vec2(w / 2 + 240, h / 2 - 160)));
     after(0.5f, &game2_main::createPop);
 }

@@ -8,13 +8,15 @@
 #include "engine/lwf/LWF.h"
 #include "engine/lwf/LWFNode.h"
 #include "engine/node/Sprite.h"
+#include "frame/Pictures.h"
+#include "frame/ActorSprite.h"
 #include "frame/Settings.h"
 
 using namespace engine;
 
 namespace game2 {
 
-int languageIndex() { return Settings::getInt(Settings::language) == 1 ? 1 : 0; }
+int languageIndex() { return ActorSprite::languageIndex(); }
 
 int languageNumber() { return Settings::getInt(Settings::language); }
 
@@ -22,13 +24,6 @@ void playVoice(const char* format, int a, int b) {
     char name[128];
     std::snprintf(name, sizeof name, format, a, b);
     SimpleAudioEngine::getInstance()->playEffect(name, false, 1.0f, 0.0f, 1.0f);
-}
-
-Sprite* addPicture(Node* parent, const char* picture, const Vec2& at, int z) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(at);
-    parent->addChild(s, z);
-    return s;
 }
 
 WaiterStage buildWaiterStage(Node* layer, const Size& size, const char* picture, const Vec2& at) {

@@ -18,9 +18,6 @@ int languageIndex();
 // "language" as 0, 1 or 2, for the files that take the raw number.
 int languageNumber();
 
-// The picture at `at` on parent, with local z.
-engine::Sprite* addPicture(engine::Node* parent, const char* picture, const engine::Vec2& at, int z);
-
 // Formats the file name with a and b and plays it once (pitch 1, pan 0, gain 1); nothing
 // stops an earlier voice.
 void playVoice(const char* format, int a, int b);

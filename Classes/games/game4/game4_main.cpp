@@ -7,7 +7,7 @@
 #include "engine/texture/Texture2D.h"
 #include "frame/Management.h"
 #include "frame/Settings.h"
-#include "games/game4/game4_stage.h"
+#include "frame/Pictures.h"
 
 using namespace engine;
 
@@ -121,13 +121,13 @@ Sprite*& game4_main::cakeSprite(Kind kind) {
 void game4_main::beforeMusic() { Management::sharedManagement()->sendAnalysisEvent(4); }
 
 void game4_main::createBG() {
-    game4::addPicture(this, "img/game_04/vorlin_game04_bg01.png", Vec2(size.width / 2, size.height / 2), 0);
+    addPicture(this, "img/game_04/vorlin_game04_bg01.png", Vec2(size.width / 2, size.height / 2), 0);
     for (int k = 0; k < kKinds; ++k) {
         const Kind kind = Kind(k);
         int& v = value(kind);
         v = int(lrand48() % count(kind)) + 1;
-        cakeSprite(kind) = game4::addPicture(this, cakePicture(kind, v), cakePlace(kind, v, size), cakeZ(kind));
-        tabLabel[k] = game4::addPicture(this, captionPicture(kind, v), Vec2(size.width / 2, 50), 2);
+        cakeSprite(kind) = addPicture(this, cakePicture(kind, v), cakePlace(kind, v, size), cakeZ(kind));
+        tabLabel[k] = addPicture(this, captionPicture(kind, v), Vec2(size.width / 2, 50), 2);
         tabLabel[k]->setVisible(k == Point);
     }
 }
@@ -139,8 +139,8 @@ bool game4_main::setup() {
     tabIndex = 0;
     for (int k = 0; k < kKinds; ++k) {
         const Vec2 place(w / 2 - 300 + 200 * k, h - 90);
-        tabButton[k] = game4::addPicture(this, worded(kTabPictures[k][0]), place, 5);
-        tabSelected[k] = game4::addPicture(this, worded(kTabPictures[k][1]), place, 6);
+        tabButton[k] = addPicture(this, worded(kTabPictures[k][0]), place, 5);
+        tabSelected[k] = addPicture(this, worded(kTabPictures[k][1]), place, 6);
         tabSelected[k]->setVisible(k == tabIndex);
     }
     addImageButton(this, "img/btn/vorlin_his_obj_01.png", Vec2(100, h / 2), 10, [this](Ref* s) { callbackLeft(s); })
@@ -245,7 +245,7 @@ void game4_main::comment(Kind kind, int v, bool left) {
 
 Sprite* game4_main::addHiddenCakePicture(Kind kind) {
     const int v = value(kind);
-    Sprite* s = game4::addPicture(this, cakePicture(kind, v), cakePlace(kind, v, size), cakeZ(kind));
+    Sprite* s = addPicture(this, cakePicture(kind, v), cakePlace(kind, v, size), cakeZ(kind));
     s->setOpacity(0);
     return s;
 }

@@ -1,13 +1,8 @@
-#include "games/game4/game4_stage.h"
+#include "frame/Pictures.h"
 
 #include "engine/node/Sprite.h"
-#include "frame/Settings.h"
 
 using namespace engine;
-
-namespace game4 {
-
-int voiceLanguage() { return Settings::getInt(Settings::language) == 1 ? 1 : 0; }
 
 Sprite* addPicture(Node* parent, const std::string& picture, const Vec2& at, int z) {
     Sprite* s = Sprite::create(picture);
@@ -15,5 +10,3 @@ Sprite* addPicture(Node* parent, const std::string& picture, const Vec2& at, int
     parent->addChild(s, z);
     return s;
 }
-
-}  // namespace game4
