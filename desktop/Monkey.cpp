@@ -278,10 +278,6 @@ int Monkey::runWorkers(Tally& all) {
     };
     std::vector<Running> running(static_cast<size_t>(workers_));
     int status = 0;
-    auto stopAll = [&running] {
-        for (Running& r : running)
-            if (r.pid > 0) kill(-r.pid, SIGKILL);
-    };
     for (int w = 0; w < workers_ && status == 0; ++w) {
         const long share = opts_.monkeyEvents / workers_ + (w < opts_.monkeyEvents % workers_ ? 1 : 0);
         int fds[2];
@@ -318,12 +314,12 @@ int Monkey::runWorkers(Tally& all) {
         running[size_t(w)].fd = fds[0];
     }
     // read every pipe to its end; a worker's end is its exit
-    for (size_t left = std::count_if(running.begin(), running.end(), [](const Running& r) { return r.fd >= 0; });
-         left > 0 && status == 0;) {
+    while (status == 0) {
         std::vector<pollfd> polls;
         std::vector<size_t> whose;
         for (size_t i = 0; i < running.size(); ++i)
             if (running[i].fd >= 0) polls.push_back({running[i].fd, POLLIN, 0}), whose.push_back(i);
+        if (polls.empty()) break;
         if (poll(polls.data(), polls.size(), -1) < 0) {
             if (errno == EINTR) continue;
             perror("pemo: monkey: poll");
@@ -342,13 +338,12 @@ int Monkey::runWorkers(Tally& all) {
             }
             close(r.fd);
             r.fd = -1;
-            --left;
             int st = 0;
             while (waitpid(r.pid, &st, 0) < 0 && errno == EINTR) {
             }
             r.pid = -1;
             if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
-                status = WIFEXITED(st) && WEXITSTATUS(st) != 0 ? WEXITSTATUS(st) : 1;
+                status = WIFEXITED(st) ? WEXITSTATUS(st) : 1;
                 fprintf(stderr, "pemo: monkey: worker %zu failed (replay: --monkey %ld --seed %ld --workers %d); "
                                 "the others are stopped\n",
                         whose[p], opts_.monkeyEvents, seed_, workers_);
@@ -358,7 +353,9 @@ int Monkey::runWorkers(Tally& all) {
             all.add(t);
         }
     }
-    stopAll();
+    // what is still running is stopped (after a failure), then reaped
+    for (Running& r : running)
+        if (r.pid > 0) kill(-r.pid, SIGKILL);
     for (Running& r : running) {
         if (r.fd >= 0) close(r.fd);
         if (r.pid > 0) {

@@ -1,5 +1,6 @@
 #include "hubs/counter_main.h"
 
+#include "frame/Pictures.h"
 #include "frame/PromotionPick.h"
 #include "frame/shop_detail.h"
 #include "hubs/counter_board.h"
@@ -11,23 +12,13 @@
 
 using namespace engine;
 
-namespace {
-
-void addPicture(Node* layer, const char* picture, float x, float y, int z) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(x, y);
-    layer->addChild(s, z);
-}
-
-}  // namespace
-
 void counter_main::createBG() {
     const float W = size.width, H = size.height;
-    addPicture(this, "img/counter/vorlin_counter_bg01.png", W / 2, H / 2, 0);
-    addPicture(this, "img/counter/vorlin_counter_bg02.png", W / 2, H / 2, 10);
-    addPicture(this, "img/counter/vorlin_counter_bg03.png", W / 2 - 230, H / 2 - 150, 11);
+    addPicture(this, "img/counter/vorlin_counter_bg01.png", Vec2(W / 2, H / 2), 0);
+    addPicture(this, "img/counter/vorlin_counter_bg02.png", Vec2(W / 2, H / 2), 10);
+    addPicture(this, "img/counter/vorlin_counter_bg03.png", Vec2(W / 2 - 230, H / 2 - 150), 11);
     if (Management::sharedManagement()->hasCake)
-        addPicture(this, "img/counter/vorlin_counter_bg04.png", W / 2 - 330, H / 2 - 80, 11);
+        addPicture(this, "img/counter/vorlin_counter_bg04.png", Vec2(W / 2 - 330, H / 2 - 80), 11);
 
     counter_board** boards[] = {&board1, &board2, &board3};
     const float boardX[] = {W / 2 - 356, W / 2 - 159, W / 2 + 40};

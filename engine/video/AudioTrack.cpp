@@ -10,8 +10,6 @@ extern "C" {
 
 #include <algorithm>
 
-#include "engine/video/MediaStream.h"
-
 namespace engine {
 
 AudioTrack::AudioTrack() = default;
@@ -20,13 +18,9 @@ AudioTrack::~AudioTrack() { close(); }
 
 void AudioTrack::close() {
     swr_free(&swr_);
-    av_packet_free(&packet_);
     av_frame_free(&frame_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
-    stream_ = -1;
+    in_.close();
     skipFrames_ = 0;
-    inputDone_ = false;
     drained_ = false;
 }
 
@@ -41,21 +35,18 @@ bool AudioTrack::open(const std::string& path, int rate, int channels, std::stri
     rate_ = rate;
     channels_ = channels;
     std::string why;
-    if (!openMediaStream(path, AVMEDIA_TYPE_AUDIO, format_, codec_, stream_, why)) return fail(why);
-    AVStream* st = format_->streams[stream_];
-    if (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0) return fail("no sound format");
+    if (!in_.open(path, AVMEDIA_TYPE_AUDIO, why)) return fail(why);
+    AVCodecContext* codec = in_.codec();
+    if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0) return fail("no sound format");
     AVChannelLayout outLayout;
     int r;
     av_channel_layout_default(&outLayout, channels_);
-    r = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &codec_->ch_layout, codec_->sample_fmt,
-                            codec_->sample_rate, 0, nullptr);
+    r = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &codec->ch_layout, codec->sample_fmt,
+                            codec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     if (r < 0 || !swr_ || (r = swr_init(swr_)) < 0) return fail("no resampler: " + avErrorText(r));
     frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
-    if (!frame_ || !packet_) return fail("out of memory");
-    timeBase_ = av_q2d(st->time_base);
-    startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    if (!frame_) return fail("out of memory");
     return true;
 }
 
@@ -80,63 +71,48 @@ void AudioTrack::appendConverted(const uint8_t** data, int inFrames, std::vector
 }
 
 bool AudioTrack::receive(std::vector<int16_t>& out) {
-    if (avcodec_receive_frame(codec_, frame_) < 0) return false;
+    if (avcodec_receive_frame(in_.codec(), frame_) < 0) return false;
     appendConverted(const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples, out);
     av_frame_unref(frame_);
     return true;
 }
 
 bool AudioTrack::decodeNext(std::vector<int16_t>& out) {
-    if (!codec_ || drained_) return false;
+    if (!in_.codec() || drained_) return false;
     for (;;) {
         const size_t before = out.size();
         if (receive(out)) {
             if (out.size() > before) return true;
             continue;  // everything of that frame went to a seek's skip
         }
-        if (inputDone_) {
+        const MediaStream::Feed fed = in_.feed();
+        if (fed == MediaStream::Feed::DONE) {
             // the resampler's tail, then the end
             appendConverted(nullptr, 0, out);
             drained_ = true;
             return out.size() > before;
         }
-        int r = av_read_frame(format_, packet_);
-        if (r < 0) {
-            inputDone_ = true;
-            avcodec_send_packet(codec_, nullptr);
-            continue;
-        }
-        if (packet_->stream_index == stream_) {
-            r = avcodec_send_packet(codec_, packet_);
-            av_packet_unref(packet_);
-            if (r < 0 && r != AVERROR(EAGAIN) && r != AVERROR_INVALIDDATA) {
-                drained_ = true;
-                return false;
-            }
-        } else {
-            av_packet_unref(packet_);
+        if (fed == MediaStream::Feed::FAILED) {
+            drained_ = true;
+            return false;
         }
     }
 }
 
 bool AudioTrack::seek(double seconds) {
-    if (!codec_ || timeBase_ <= 0) return false;
     seconds = std::max(0.0, seconds);
-    const int64_t ts = startPts_ + int64_t(seconds / timeBase_);
-    if (av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
-    avcodec_flush_buffers(codec_);
+    if (!in_.seek(seconds)) return false;
     swr_init(swr_);
-    inputDone_ = false;
     drained_ = false;
     // Sound frames are short: drop from the seek point's packet start to the asked time.
     skipFrames_ = 0;
     AVPacket* probe = av_packet_alloc();
     if (!probe) return false;
-    while (av_read_frame(format_, probe) >= 0) {
-        if (probe->stream_index == stream_ && probe->pts != AV_NOPTS_VALUE) {
-            const double at = double(probe->pts - startPts_) * timeBase_;
+    while (av_read_frame(in_.format(), probe) >= 0) {
+        if (probe->stream_index == in_.index() && probe->pts != AV_NOPTS_VALUE) {
+            const double at = double(probe->pts - in_.startPts()) * in_.timeBase();
             skipFrames_ = std::max<int64_t>(0, int64_t((seconds - at) * rate_));
-            avcodec_send_packet(codec_, probe);
+            avcodec_send_packet(in_.codec(), probe);
             av_packet_unref(probe);
             break;
         }

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-struct AVFormatContext;
-struct AVCodecContext;
+#include "engine/video/MediaStream.h"
+
 struct AVFrame;
-struct AVPacket;
 struct SwrContext;
 
 namespace engine {
@@ -23,7 +22,7 @@ public:
     // False (with a reason in error) when the file has no decodable sound track.
     bool open(const std::string& path, int rate, int channels, std::string* error = nullptr);
     void close();
-    bool isOpen() const { return codec_ != nullptr; }
+    bool isOpen() const { return in_.codec() != nullptr; }
     // Sound of the next piece of the track, appended to out (whole frames). False once the
     // track has ended (nothing appended).
     bool decodeNext(std::vector<int16_t>& out);
@@ -34,18 +33,12 @@ private:
     bool receive(std::vector<int16_t>& out);
     void appendConverted(const uint8_t** data, int inFrames, std::vector<int16_t>& out);
 
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* codec_ = nullptr;
+    MediaStream in_;
     AVFrame* frame_ = nullptr;
-    AVPacket* packet_ = nullptr;
     SwrContext* swr_ = nullptr;
-    int stream_ = -1;
     int rate_ = 44100;
     int channels_ = 2;
-    double timeBase_ = 0;
-    int64_t startPts_ = 0;
     int64_t skipFrames_ = 0;  // output frames still to drop after a seek
-    bool inputDone_ = false;
     bool drained_ = false;
 };
 

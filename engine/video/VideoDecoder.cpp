@@ -7,27 +7,21 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "engine/video/MediaStream.h"
-
 namespace engine {
 
 VideoDecoder::VideoDecoder() = default;
 
 VideoDecoder::~VideoDecoder() { close(); }
 
-int VideoDecoder::width() const { return codec_ ? width_ : 0; }
-int VideoDecoder::height() const { return codec_ ? height_ : 0; }
+int VideoDecoder::width() const { return isOpen() ? width_ : 0; }
+int VideoDecoder::height() const { return isOpen() ? height_ : 0; }
 
 void VideoDecoder::close() {
     sws_freeContext(sws_);
     sws_ = nullptr;
-    av_packet_free(&packet_);
     av_frame_free(&frame_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
-    stream_ = -1;
+    in_.close();
     lastPts_ = -1;
-    inputDone_ = false;
     haveFrame_ = false;
 }
 
@@ -39,56 +33,40 @@ bool VideoDecoder::open(const std::string& path, std::string* error) {
         return false;
     };
     std::string why;
-    if (!openMediaStream(path, AVMEDIA_TYPE_VIDEO, format_, codec_, stream_, why)) return fail(why);
-    AVStream* st = format_->streams[stream_];
-    if (codec_->width <= 0 || codec_->height <= 0) return fail("no picture size");
-    width_ = codec_->width;
-    height_ = codec_->height;
+    if (!in_.open(path, AVMEDIA_TYPE_VIDEO, why)) return fail(why);
+    const AVCodecContext* codec = in_.codec();
+    if (codec->width <= 0 || codec->height <= 0) return fail("no picture size");
+    width_ = codec->width;
+    height_ = codec->height;
     frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
-    if (!frame_ || !packet_) return fail("out of memory");
-    timeBase_ = av_q2d(st->time_base);
-    startPts_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-    AVRational rate = av_guess_frame_rate(format_, st, nullptr);
+    if (!frame_) return fail("out of memory");
+    AVRational rate = av_guess_frame_rate(in_.format(), in_.stream(), nullptr);
     frameDuration_ = (rate.num > 0 && rate.den > 0) ? 1.0 / av_q2d(rate) : 1.0 / 25;
     return true;
 }
 
 bool VideoDecoder::receive(double& pts) {
-    int r = avcodec_receive_frame(codec_, frame_);
+    int r = avcodec_receive_frame(in_.codec(), frame_);
     if (r < 0) return false;
     int64_t ts = frame_->best_effort_timestamp;
     if (ts == AV_NOPTS_VALUE) pts = lastPts_ < 0 ? 0 : lastPts_ + frameDuration_;
-    else pts = double(ts - startPts_) * timeBase_;
+    else pts = double(ts - in_.startPts()) * in_.timeBase();
     lastPts_ = pts;
     haveFrame_ = true;
     return true;
 }
 
 bool VideoDecoder::decodeNext(double& pts) {
-    if (!codec_) return false;
+    if (!isOpen()) return false;
     for (;;) {
         if (receive(pts)) return true;
-        if (inputDone_) return false;  // drained
-        int r = av_read_frame(format_, packet_);
-        if (r < 0) {
-            // end of the file: flush what the decoder still holds
-            inputDone_ = true;
-            avcodec_send_packet(codec_, nullptr);
-            continue;
-        }
-        if (packet_->stream_index == stream_) {
-            r = avcodec_send_packet(codec_, packet_);
-            av_packet_unref(packet_);
-            if (r < 0 && r != AVERROR(EAGAIN) && r != AVERROR_INVALIDDATA) return false;
-        } else {
-            av_packet_unref(packet_);
-        }
+        // drained, or a packet the decoder refused
+        if (in_.feed() != MediaStream::Feed::SENT) return false;
     }
 }
 
 bool VideoDecoder::convert(uint8_t* rgba) {
-    if (!codec_ || !haveFrame_ || !rgba) return false;
+    if (!isOpen() || !haveFrame_ || !rgba) return false;
     // the stream's picture may change size mid-stream: every frame is scaled to the opened size
     const int w = width_, h = height_;
     if (frame_->width <= 0 || frame_->height <= 0) return false;
@@ -104,11 +82,7 @@ bool VideoDecoder::convert(uint8_t* rgba) {
 }
 
 bool VideoDecoder::seek(double seconds) {
-    if (!codec_ || timeBase_ <= 0) return false;
-    int64_t ts = startPts_ + int64_t(seconds / timeBase_);
-    if (av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
-    avcodec_flush_buffers(codec_);
-    inputDone_ = false;
+    if (!in_.seek(seconds)) return false;
     haveFrame_ = false;
     lastPts_ = -1;
     return true;

@@ -2,10 +2,9 @@
 #include <cstdint>
 #include <string>
 
-struct AVFormatContext;
-struct AVCodecContext;
+#include "engine/video/MediaStream.h"
+
 struct AVFrame;
-struct AVPacket;
 struct SwsContext;
 
 namespace engine {
@@ -22,7 +21,7 @@ public:
     // False (with a reason in error) when the file cannot be opened or has no decodable video.
     bool open(const std::string& path, std::string* error = nullptr);
     void close();
-    bool isOpen() const { return codec_ != nullptr; }
+    bool isOpen() const { return in_.codec() != nullptr; }
     // The picture size at open; every frame is converted to it, whatever the stream changes to.
     int width() const;
     int height() const;
@@ -40,18 +39,12 @@ public:
 private:
     bool receive(double& pts);
 
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* codec_ = nullptr;
+    MediaStream in_;
     AVFrame* frame_ = nullptr;
-    AVPacket* packet_ = nullptr;
     SwsContext* sws_ = nullptr;
-    int stream_ = -1;
     int width_ = 0, height_ = 0;
-    double timeBase_ = 0;
-    int64_t startPts_ = 0;
     double frameDuration_ = 1.0 / 25;
     double lastPts_ = -1;
-    bool inputDone_ = false;  // every packet sent, decoder drained on demand
     bool haveFrame_ = false;
 };
 

@@ -19,21 +19,17 @@
 #include "engine/texture/SpriteFrame.h"
 #include "engine/texture/Texture2D.h"
 #include "engine/texture/TextureCache.h"
+#include "harness/TextFile.h"
 
 using engine::ContentManifest;
 namespace fs = std::filesystem;
 
 namespace {
 
+using textfile::readText;
+
 const std::string kSourceManifest = std::string(PEMO_SOURCE_DIR) + "/content/manifest.txt";
 const std::string kPack = PEMO_DEFAULT_CONTENT_DIR;
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The string literals of C++ source as the compiler sees them: comments and character
 // literals skipped, escapes decoded, adjacent literals joined.

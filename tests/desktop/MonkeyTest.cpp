@@ -242,8 +242,12 @@ TEST(DesktopMonkey, WorkersShareTheEventsOnFoldersOfTheirOwnAndReplayAlike) {
     EXPECT_NE(first.output.find("600 events, seed 7, 3 workers"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("events sent: 600 ("), std::string::npos) << first.output;
     // the same seed and workers give the same events and the same scenes
-    auto from = [](const std::string& out, const char* what) { return out.substr(out.find(what)); };
-    EXPECT_EQ(from(first.output, "events sent").substr(0, 80), from(again.output, "events sent").substr(0, 80));
+    auto sentLine = [](const std::string& out) {
+        std::smatch m;
+        return std::regex_search(out, m, std::regex("events sent: [^\n]*")) ? m.str() : std::string();
+    };
+    EXPECT_NE(sentLine(first.output), "");
+    EXPECT_EQ(sentLine(first.output), sentLine(again.output));
     EXPECT_EQ(sceneLines(first.output), sceneLines(again.output));
     EXPECT_EQ(sceneLines(first.output).size(), SceneTable::entries().size());
     // each worker played on its own folder

@@ -38,12 +38,15 @@
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
 #include "frame/TempDir.h"
+#include "harness/TextFile.h"
 
 extern char** environ;
 
 using namespace engine;
 
 namespace {
+
+using textfile::readText;
 
 std::string contentDir() {
 #ifdef PEMO_DEFAULT_CONTENT_DIR
@@ -363,13 +366,6 @@ struct PemoRun {
     double wallSeconds = 0;
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // Runs pemo with the arguments and these variables changed ("NAME=" alone removes one);
 // sent SIGTERM after `termAfterSeconds` (when > 0), killed after `timeoutSeconds`.
 PemoRun runPemo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
@@ -418,8 +414,8 @@ PemoRun runPemo(const std::vector<std::string>& args, const std::map<std::string
     }
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.out = readFile(outFile);
-    r.err = readFile(errFile);
+    r.out = readText(outFile);
+    r.err = readText(errFile);
     return r;
 }
 

@@ -15,25 +15,17 @@
 #include "hubs/album/HubStage.h"
 #include "hubs/counter_main.h"
 #include "hubs/locks.h"
+#include "harness/TextFile.h"
 
 using namespace hubstage;
 namespace fs = std::filesystem;
 
 namespace {
 
+using textfile::readText;
+using textfile::writeText;
+
 const char* const kFirstRunEvent = "trackEvent (I)V 100";
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const size_t at = text.find(from);

@@ -9,17 +9,13 @@
 #include "TempDir.h"
 #include "engine/storage/UserDefault.h"
 #include "frame/Settings.h"
+#include "harness/TextFile.h"
 
 using engine::UserDefault;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using textfile::readText;
 
 // Points the store at a file for the test and back at memory after it.
 class StoredSettings : public ::testing::Test {
@@ -62,7 +58,7 @@ TEST_F(StoredSettings, EveryKeyStoredOutOfRangeOrWithTheWrongTypeReadsInsideItsR
                 store->setIntegerForKey(key.name, int(std::clamp<long long>(v, INT_MIN, INT_MAX)));
             }
         });
-        const std::string before = readFile(file);
+        const std::string before = readText(file);
         ASSERT_FALSE(before.empty());
 
         for (const SettingKey* key : Settings::all()) {
@@ -80,12 +76,12 @@ TEST_F(StoredSettings, EveryKeyStoredOutOfRangeOrWithTheWrongTypeReadsInsideItsR
                 EXPECT_EQ(v, std::clamp(key->defaultValue, key->lo, key->hi));
             }
         }
-        EXPECT_EQ(readFile(file), before) << "reading wrote the store";
+        EXPECT_EQ(readText(file), before) << "reading wrote the store";
 
         Settings::add(Settings::history, 5);
-        EXPECT_EQ(readFile(file), before) << "a write is kept in memory until the flush";
+        EXPECT_EQ(readText(file), before) << "a write is kept in memory until the flush";
         Settings::flush();
-        EXPECT_NE(readFile(file), before);
+        EXPECT_NE(readText(file), before);
         UserDefault::destroyInstance();
         UserDefault::setFilePath(file);
         EXPECT_EQ(Settings::getInt(Settings::history), fault == Above ? 12 : 5);

@@ -4,11 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/image/Image.h"
 #include "engine/platform/EglHeadless.h"
-#include "engine/platform/Gles2Headless.h"
+#include "harness/GlStage.h"
 #include "engine/renderer/Renderer.h"
 #include "frame/LoadingScene.h"
 #include "harness/FramePixels.h"
@@ -33,20 +32,15 @@ engine::Image draw(engine::Scene* (*load)(), const char* name, double seconds, c
                    const std::string& png) {
     engine::Image img;
     {
-        GameHarness::Options o;
-        o.launch = false;
-        GameHarness h(o);
-        engine::Renderer::setBackend(engine::makeHeadlessGlBackend(1024, 768));
-        h.launch();
+        GlStage stage;
+        GameHarness& h = stage.h;
         engine::Director::getInstance()->replaceScene(load());
         EXPECT_TRUE(h.runUntilScene(name, 3));
         h.step(seconds);
         look();
         EXPECT_TRUE(engine::Renderer::backend()->readPixels(img));
         img.savePNG(png);
-        engine::AutoreleasePool::getInstance()->clear();
     }
-    engine::Renderer::setBackend(nullptr);
     return img;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsContact.h"
 #include "frame/LoadingScene.h"
 #include "frame/touchEffect2.h"
+#include "MinigameStage.h"
 #include "harness/GameHarness.h"
 #include "minigames/minigame5/minigame_5_actors.h"
 #include "minigames/minigame5/minigame_5_main.h"
@@ -32,17 +33,12 @@ GameHarness::Options sized(float w) {
 }
 
 void enter(GameHarness& h) {
-    engine::Director::getInstance()->replaceScene(LoadingScene<minigame_5_main>::scene());
-    ASSERT_TRUE(h.runUntilScene("minigame_5_main", 3));
+    ASSERT_GE(minigamestage::enter<minigame_5_main>(h), 0);
 }
 
 template <class T>
 std::vector<T*> all() {
-    std::vector<T*> out;
-    if (game())
-        for (Node* c : game()->getChildren())
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    return out;
+    return game() ? minigamestage::childrenOf<T>(game()) : std::vector<T*>();
 }
 
 int count(const std::vector<std::string>& lines, const std::string& line) {

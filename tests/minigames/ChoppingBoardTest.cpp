@@ -8,6 +8,7 @@
 #include "engine/texture/Texture2D.h"
 #include "frame/LoadingScene.h"
 #include "frame/Settings.h"
+#include "MinigameStage.h"
 #include "harness/GameHarness.h"
 #include "minigames/minigame2/minigame_2_actors.h"
 #include "minigames/minigame2/minigame_2_main.h"
@@ -22,17 +23,13 @@ const float W = 1024, H = 768;
 minigame_2_main* board() { return minigame_2_main::sharedminigame_2_main(); }
 
 void enter(GameHarness& h) {
-    engine::Director::getInstance()->replaceScene(LoadingScene<minigame_2_main>::scene());
-    ASSERT_TRUE(h.runUntilScene("minigame_2_main", 3));
+    ASSERT_GE(minigamestage::enter<minigame_2_main>(h), 0);
     h.step(0.5);
 }
 
 template <class T>
 std::vector<T*> all() {
-    std::vector<T*> out;
-    for (Node* c : board()->getChildren())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    return out;
+    return minigamestage::childrenOf<T>(board());
 }
 
 bool isSlice(Node* n) {

@@ -10,6 +10,7 @@
 #include "engine/node/Scene.h"
 #include "engine/physics/PhysicsBody.h"
 #include "frame/LoadingScene.h"
+#include "MinigameStage.h"
 #include "harness/GameHarness.h"
 #include "minigames/minigame6/minigame_6_actors.h"
 #include "minigames/minigame6/minigame_6_main.h"
@@ -25,17 +26,12 @@ const float W = 1024, H = 768;
 minigame_6_main* game() { return minigame_6_main::sharedminigame_6_main(); }
 
 void enter(GameHarness& h) {
-    engine::Director::getInstance()->replaceScene(LoadingScene<minigame_6_main>::scene());
-    ASSERT_TRUE(h.runUntilScene("minigame_6_main", 3));
+    ASSERT_GE(minigamestage::enter<minigame_6_main>(h), 0);
 }
 
 template <class T>
 std::vector<T*> all() {
-    std::vector<T*> out;
-    if (game())
-        for (Node* c : game()->getChildren())
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    return out;
+    return game() ? minigamestage::childrenOf<T>(game()) : std::vector<T*>();
 }
 
 struct Row {

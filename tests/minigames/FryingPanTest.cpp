@@ -16,7 +16,7 @@
 #include "frame/LoadingScene.h"
 #include "engine/image/Image.h"
 #include "engine/platform/EglHeadless.h"
-#include "engine/platform/Gles2Headless.h"
+#include "harness/GlStage.h"
 #include "engine/platform/InputQueue.h"
 #include "engine/renderer/Renderer.h"
 #include "harness/FramePixels.h"
@@ -605,11 +605,8 @@ TEST(FryingPanPicture, TheBoilingOilDisplacesThePictureOfThePan) {
     engine::Image rippled, stillPicture;
     ens::CrippleSprite* oil = nullptr;
     {
-        GameHarness::Options o;
-        o.launch = false;
-        GameHarness h(o);
-        engine::Renderer::setBackend(engine::makeHeadlessGlBackend(1024, 768));
-        h.launch();
+        GlStage stage;
+        GameHarness& h = stage.h;
         bringFood(h);
         h.step(1);
         oil = pan()->oilRipple;
@@ -621,9 +618,7 @@ TEST(FryingPanPicture, TheBoilingOilDisplacesThePictureOfThePan) {
         oil->indexVBO()->submitTexCoord(oil->wave().mesh()->texCoordList, ens::CindexVBO::Usage::Dynamic);
         engine::Director::getInstance()->drawScene();
         ASSERT_TRUE(engine::Renderer::backend()->readPixels(stillPicture));
-        engine::AutoreleasePool::getInstance()->clear();
     }
-    engine::Renderer::setBackend(nullptr);
     ASSERT_EQ(rippled.width, 1024);
     ASSERT_EQ(stillPicture.rgba.size(), rippled.rgba.size());
     // inside the oil (above the pan centre, 400 x 260 wide) pixels differ; outside none do

@@ -3,16 +3,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "MinigameStage.h"
 #include "harness/FramePixels.h"
-#include "engine/base/Ref.h"
+#include "harness/GlStage.h"
 #include "engine/image/Image.h"
 #include "engine/platform/EglHeadless.h"
-#include "engine/platform/Gles2Headless.h"
 #include "engine/renderer/Renderer.h"
 #include "minigames/minigame3/minigame_3_main.h"
 #include "minigames/minigame3/minigame_3_obj.h"
@@ -46,26 +44,6 @@ void keep(const engine::Image& frame, const char* name) {
     if (const char* dir = std::getenv("PEMO_PICTURES")) frame.savePNG(std::string(dir) + "/" + name);
 }
 
-// A harness drawing with GL from its first frame, so every texture is made for that context.
-struct GlStage {
-    GlStage() : harness(std::make_unique<GameHarness>(options())), h(*harness) {
-        engine::Renderer::setBackend(engine::makeHeadlessGlBackend(int(W), int(H)));
-        h.launch();
-    }
-    ~GlStage() {
-        engine::AutoreleasePool::getInstance()->clear();
-        harness.reset();
-        engine::Renderer::setBackend(nullptr);  // the context goes after the scene's textures
-    }
-    static GameHarness::Options options() {
-        GameHarness::Options o;
-        o.launch = false;
-        return o;
-    }
-    std::unique_ptr<GameHarness> harness;
-    GameHarness& h;
-};
-
 minigame_3_obj* plate() { return minigame_3_main::sharedminigame_3_main()->plate; }
 
 bool plateInPlace() {
@@ -73,16 +51,10 @@ bool plateInPlace() {
     return p && p->getNumberOfRunningActions() == 0;
 }
 
-// One finger along the points, a move event a frame.
-void rub(GameHarness& h, const std::vector<Vec2>& points) {
-    h.touchDown(0, points[0].x, points[0].y);
-    h.frames(1);
-    for (size_t i = 1; i < points.size(); ++i) {
-        h.touchMove(0, points[i].x, points[i].y);
-        h.frames(1);
-    }
-    h.touchUp(0, points.back().x, points.back().y);
-    h.frames(1);
+// Minigame 3 on stage with its first plate in place.
+void enterWithAPlate(GameHarness& h) {
+    ASSERT_GE(enter<minigame_3_main>(h), 0);
+    ASSERT_TRUE(runUntil(h, plateInPlace, 3));
 }
 
 // A stroke along plate row y from x0 to x1 (plate points), a move every `step` points.
@@ -99,8 +71,7 @@ TEST(MinigamePicture, RubbingErasesTheDirtAlongTheFingersPathOnly) {
     if (!engine::EglHeadless::available()) GTEST_SKIP() << "no offscreen GLES2 context";
     GlStage stage;
     GameHarness& h = stage.h;
-    ASSERT_GE(enter<minigame_3_main>(h), 0);
-    ASSERT_TRUE(runUntil(h, plateInPlace, 3));
+    ASSERT_NO_FATAL_FAILURE(enterWithAPlate(h));
     engine::Texture2D* dirt = plate()->dirtTexture->getTexture();
     engine::Image before, after;
     ASSERT_TRUE(engine::Renderer::backend()->readTexture(dirt, before));
@@ -122,8 +93,7 @@ TEST(MinigamePicture, AHalfWipedPlateShowsThePlateWhereRubbedAndTheDirtElsewhere
     if (!engine::EglHeadless::available()) GTEST_SKIP() << "no offscreen GLES2 context";
     GlStage stage;
     GameHarness& h = stage.h;
-    ASSERT_GE(enter<minigame_3_main>(h), 0);
-    ASSERT_TRUE(runUntil(h, plateInPlace, 3));
+    ASSERT_NO_FATAL_FAILURE(enterWithAPlate(h));
     // strokes over the left half; the checkpoints at x 280 stay untouched, so it stays dirty
     for (float y = 20; y <= 540; y += 40) rub(h, stroke(y, 10, 230, 15));
     ASSERT_LT(plate()->wipedCount, 4);

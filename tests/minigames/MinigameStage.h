@@ -10,7 +10,7 @@
 #include "frame/LoadingScene.h"
 #include "harness/GameHarness.h"
 
-// Helpers shared by the tests of the washing and bottling minigames.
+// Helpers shared by the minigames' tests.
 namespace minigamestage {
 
 // Brings minigame T on stage through its loader; the time it took the stage, -1 if it did not.
@@ -35,6 +35,18 @@ bool runUntil(GameHarness& h, F done, double maxSeconds) {
         h.frames(1);
     }
     return true;
+}
+
+// One finger down at the first point, moved through the others (a frame each), lifted.
+inline void rub(GameHarness& h, const std::vector<engine::Vec2>& points) {
+    h.touchDown(0, points[0].x, points[0].y);
+    h.frames(1);
+    for (size_t i = 1; i < points.size(); ++i) {
+        h.touchMove(0, points[i].x, points[i].y);
+        h.frames(1);
+    }
+    h.touchUp(0, points.back().x, points.back().y);
+    h.frames(1);
 }
 
 // The node and everything below it.

@@ -40,18 +40,6 @@ Vec2 checkpointOnScreen(int i) {
     return p->convertToWorldSpace(p->checkpoints[i]->getPosition());
 }
 
-// One finger down at the first point, moved through the others (a frame each), lifted.
-void rub(GameHarness& h, const std::vector<Vec2>& points) {
-    h.touchDown(0, points[0].x, points[0].y);
-    h.frames(1);
-    for (size_t i = 1; i < points.size(); ++i) {
-        h.touchMove(0, points[i].x, points[i].y);
-        h.frames(1);
-    }
-    h.touchUp(0, points.back().x, points.back().y);
-    h.frames(1);
-}
-
 // Stops on every checkpoint, starting from anywhere on the screen.
 void cleanPlate(GameHarness& h) {
     std::vector<Vec2> path = {Vec2(W - 20, 20)};

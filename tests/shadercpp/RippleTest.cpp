@@ -2,15 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "effects/PictureDir.h"
 #include "engine/base/log.h"
 #include "engine/image/Image.h"
 #include "engine/renderer/GlFixture.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/texture/TextureCache.h"
 #include "shadercpp/ensRippleNode.h"
 #include "shadercpp/ensRippleWave.h"
 
@@ -22,32 +21,6 @@ using engine::Vec2;
 namespace {
 
 float h(const CrippleWave& w, int i, int j) { return w.current()->m_rows[size_t(i)][size_t(j)]; }
-
-// A picture file of w x h pixels of one colour in a folder of its own.
-class PictureDir {
-public:
-    PictureDir() {
-        char tmpl[] = "/tmp/pemo_ripple_XXXXXX";
-        if (mkdtemp(tmpl)) dir_ = tmpl;
-    }
-    ~PictureDir() {
-        engine::AutoreleasePool::getInstance()->clear();  // the sprites go, then their pictures
-        engine::TextureCache::getInstance()->removeUnusedTextures();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-    std::string picture(int w, int hgt, engine::Color4B c) const {
-        engine::Image img;
-        img.width = w;
-        img.height = hgt;
-        for (int i = 0; i < w * hgt; ++i) img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, c.a});
-        const std::string path = dir_ + "/p" + std::to_string(w) + "x" + std::to_string(hgt) + ".png";
-        img.savePNG(path);
-        return path;
-    }
-
-private:
-    std::string dir_;
-};
 
 }  // namespace
 

@@ -52,7 +52,9 @@ void game1_main::showBalloons(bool shown) {
 
 void game1_main::chefAfterBreath(const char* next) { chef->onLabelDone("breath", game1_chef::kInstance, next); }
 
-Sprite* game1_main::addCard(const char* picture) {
+Sprite* game1_main::addCard(const char* format, const char* chineseFormat, int n) {
+    char picture[64];
+    std::snprintf(picture, sizeof picture, game1_recipe::chinesePictures() ? chineseFormat : format, n);
     Sprite* card = Sprite::create(picture);
     card->setPosition(size.width / 2 + 300, size.height / 2 + 220);
     addChild(card, 12);
@@ -74,12 +76,8 @@ void game1_main::setGame() {
 void game1_main::playChooseSound() { SimpleAudioEngine::getInstance()->playEffect("snd/sfx/choose.mp3"); }
 
 void game1_main::showMenu() {
-    char picture[64];
-    std::snprintf(picture, sizeof picture,
-                  game1_recipe::chinesePictures() ? "img/game_01/vorlin_game01_menu_0%d_2.png"
-                                                  : "img/game_01/vorlin_game01_menu_0%d.png",
-                  menuIdx);
-    Sprite* card = addCard(picture);
+    Sprite* card =
+        addCard("img/game_01/vorlin_game01_menu_0%d.png", "img/game_01/vorlin_game01_menu_0%d_2.png", menuIdx);
     card->runAction(Sequence::create(ScaleTo::create(0.15f, 1.05f), ScaleTo::create(0.15f, 1.0f),
                                      DelayTime::create(5.0f), ScaleTo::create(0.15f, 0.0f), RemoveSelf::create()));
     game1_recipe::play("snd/chef/chef_menu_%d_%d.mp3", menuIdx, game1_recipe::voiceLanguage());
@@ -102,12 +100,7 @@ void game1_main::setsuChef() { suchef->onLabelDone("breath", game1_suchef::kInst
 void game1_main::showMemuDetail() {
     const int id = game1_recipe::ingredient(menuIdx, maxMenu - 2, ingredientIdx);
     game1_recipe::play("snd/chef/food_%d_%d.mp3", id, game1_recipe::voiceLanguage());
-    char picture[64];
-    std::snprintf(picture, sizeof picture,
-                  game1_recipe::chinesePictures() ? "img/game_01/vorlin_game01_ingr_%02d_2.png"
-                                                  : "img/game_01/vorlin_game01_ingr_%02d.png",
-                  id);
-    Sprite* card = addCard(picture);
+    Sprite* card = addCard("img/game_01/vorlin_game01_ingr_%02d.png", "img/game_01/vorlin_game01_ingr_%02d_2.png", id);
     ingredientCard = card;
     card->runAction(Sequence::create(ScaleTo::create(0.35f, 1.05f), ScaleTo::create(0.15f, 0.97f),
                                      ScaleTo::create(0.15f, 1.0f), DelayTime::create(1.5f), ScaleTo::create(0.15f, 0.0f),

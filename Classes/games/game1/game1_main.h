@@ -60,8 +60,9 @@ protected:
 private:
     friend class SceneLayer<game1_main>;
     game1_main() = default;
-    // A card of the announcement at the card place, with its shadow, popping up from 0.7.
-    engine::Sprite* addCard(const char* picture);
+    // A card of the announcement at the card place, with its shadow, popping up from 0.7: the
+    // picture `format` (`chineseFormat` for Chinese pictures) filled in with n.
+    engine::Sprite* addCard(const char* format, const char* chineseFormat, int n);
     // From now on the end of the chef's "breath" leads to `next`.
     void chefAfterBreath(const char* next);
     void showBalloons(bool shown);

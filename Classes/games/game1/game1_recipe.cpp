@@ -6,6 +6,7 @@
 
 #include "engine/audio/SimpleAudioEngine.h"
 
+#include "frame/ActorSprite.h"
 #include "frame/Settings.h"
 
 namespace {
@@ -45,7 +46,7 @@ void game1_recipe::advance() {
     Settings::flush();
 }
 
-int game1_recipe::voiceLanguage() { return Settings::getInt(Settings::language) == 1 ? 1 : 0; }
+int game1_recipe::voiceLanguage() { return ActorSprite::languageIndex(); }
 
 bool game1_recipe::chinesePictures() { return Settings::getInt(Settings::language) == 2; }
 

@@ -13,6 +13,7 @@
 #include "frame/Settings.h"
 #include "frame/popup_info.h"
 #include "games/game2/game2_npc.h"
+#include "frame/Pictures.h"
 #include "games/game2/game2_stage.h"
 
 using namespace engine;
@@ -69,13 +70,6 @@ NpcPlace npcPlace(int id) {
     }
 }
 
-Sprite* addPicture(Node* parent, const char* picture, const Vec2& at, int z) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(at);
-    parent->addChild(s, z);
-    return s;
-}
-
 Label* addAmount(Node* parent, const char* format, int amount, float points, const Vec2& at) {
     char text[16];
     std::snprintf(text, sizeof text, format, amount);
@@ -113,8 +107,8 @@ void game2_main::createBG() {
     cashMovie->setPosition(w / 2 - 480, h / 2 + 260);
     addChild(cashMovie, 6);
     const Size till = cashMovie->getContentSize();
-    addPicture(cashMovie, "img/game_02/vorlin_game02_cashier_glass.png", Vec2(till.width / 2 + 215, till.height - 100),
-               -2);
+    addPicture(cashMovie, "img/game_02/vorlin_game02_cashier_glass.png",
+                      Vec2(till.width / 2 + 215, till.height - 100), -2);
     knob = addPicture(this, "img/game_02/vorlin_game02_knob_1.png", Vec2(w / 2 + 145, -500), 19);
     knobHint = addPicture(knob, "img/btn/touch.png", Vec2(110, 180), 1);
     knobHint->setVisible(false);
@@ -261,7 +255,8 @@ void game2_main::setNpcPrice() {
     const float w = size.width, h = size.height;
     payment = game2_payment[currentRow()];
     paymentBag = addBag("img/game_02/vorlin_game02_money_bag2.png", Vec2(w / 2 + 390, h / 2 + 290), payment);
-    moneyCounter = addPicture(this, "img/game_02/vorlin_game02_money_counter.png", Vec2(w / 2 + 240, h / 2 - 140), 10);
+    moneyCounter =
+        addPicture(this, "img/game_02/vorlin_game02_money_counter.png", Vec2(w / 2 + 240, h / 2 - 140), 10);
     moneyCounter->runAction(MoveTo::create(0.15f, Vec2(w / 2 + 240, h / 2 - 160)));
     after(0.5f, &game2_main::createPop);
 }

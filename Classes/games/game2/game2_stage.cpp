@@ -8,13 +8,15 @@
 #include "engine/lwf/LWF.h"
 #include "engine/lwf/LWFNode.h"
 #include "engine/node/Sprite.h"
+#include "frame/Pictures.h"
+#include "frame/ActorSprite.h"
 #include "frame/Settings.h"
 
 using namespace engine;
 
 namespace game2 {
 
-int languageIndex() { return Settings::getInt(Settings::language) == 1 ? 1 : 0; }
+int languageIndex() { return ActorSprite::languageIndex(); }
 
 int languageNumber() { return Settings::getInt(Settings::language); }
 
@@ -23,17 +25,6 @@ void playVoice(const char* format, int a, int b) {
     std::snprintf(name, sizeof name, format, a, b);
     SimpleAudioEngine::getInstance()->playEffect(name, false, 1.0f, 0.0f, 1.0f);
 }
-
-namespace {
-
-Sprite* addPicture(Node* layer, const char* picture, const Vec2& at, int z) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(at);
-    layer->addChild(s, z);
-    return s;
-}
-
-}  // namespace
 
 WaiterStage buildWaiterStage(Node* layer, const Size& size, const char* picture, const Vec2& at) {
     const float w = size.width, h = size.height;

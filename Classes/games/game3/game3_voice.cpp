@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "engine/audio/SimpleAudioEngine.h"
+#include "frame/ActorSprite.h"
 #include "frame/Settings.h"
 
 namespace game3 {
 
 int language() { return Settings::getInt(Settings::language); }
 
-int languageIndex() { return language() == 1 ? 1 : 0; }
+int languageIndex() { return ActorSprite::languageIndex(); }
 
 unsigned playEffectf(const char* format, ...) {
     char name[128] = {};

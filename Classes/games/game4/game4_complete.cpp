@@ -13,9 +13,10 @@
 #include "engine/renderer/Renderer.h"
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
-#include "frame/Settings.h"
 #include "frame/popup_cake.h"
 #include "frame/popup_result.h"
+#include "frame/ActorSprite.h"
+#include "frame/Pictures.h"
 
 using namespace engine;
 
@@ -30,8 +31,6 @@ const game4_complete::PhotoFrame kPhotoFrames[game4_complete::kFrames] = {
 };
 
 constexpr int kMaxPhotoSuffix = 9999;
-
-int voiceLanguage() { return Settings::getInt(Settings::language) == 1 ? 1 : 0; }
 
 void playVoice(const char* pattern, int a) {
     char path[64];
@@ -88,12 +87,8 @@ void game4_complete::createBG() {
     Management* m = Management::sharedManagement();
     m->hasCake = true;
     const float w = size.width, h = size.height;
-    for (auto [picture, z] : {std::pair{"img/game_04/vorlin_game04_bg04.png", 0},
-                              std::pair{"img/game_04/vorlin_game04_bg03.png", 5}}) {
-        Sprite* bg = Sprite::create(picture);
-        bg->setPosition(w / 2, h / 2);
-        addChild(bg, z);
-    }
+    addPicture(this, "img/game_04/vorlin_game04_bg04.png", Vec2(w / 2, h / 2), 0);
+    addPicture(this, "img/game_04/vorlin_game04_bg03.png", Vec2(w / 2, h / 2), 5);
     baseSprite = Sprite::create(cakePicture("img/game_04/vorlin_game04_base_0%d.png", m->cakeBase));
     pointSprite = Sprite::create(cakePicture("img/game_04/vorlin_game04_point_0%d.png", m->cakePoint));
     creamSprite = Sprite::create(cakePicture("img/game_04/vorlin_game04_cream_%02d.png", m->cakeCream));
@@ -124,13 +119,13 @@ void game4_complete::playsound() { SimpleAudioEngine::getInstance()->playEffect(
 
 void game4_complete::sayTxt() {
     char path[64];
-    std::snprintf(path, sizeof path, "snd/girl/gir_complete_%d_%d.mp3", int(lrand48() % 3), voiceLanguage());
+    std::snprintf(path, sizeof path, "snd/girl/gir_complete_%d_%d.mp3", int(lrand48() % 3), ActorSprite::languageIndex());
     SimpleAudioEngine::getInstance()->playEffect(path);
 }
 
 void game4_complete::sayTxt2() {
     if (goItem->isVisible()) return;
-    playVoice("snd/girl/gir_camera_%d.mp3", voiceLanguage());
+    playVoice("snd/girl/gir_camera_%d.mp3", ActorSprite::languageIndex());
 }
 
 Sprite* game4_complete::buildPhoto(int k) const {
@@ -191,7 +186,7 @@ void game4_complete::photoSaved(const std::string& fullPath) {
         popup->photoPath = fullPath;
         popup->show();
     }
-    playVoice("snd/girl/gir_save_%d.mp3", voiceLanguage());
+    playVoice("snd/girl/gir_save_%d.mp3", ActorSprite::languageIndex());
     goItem->setVisible(true);
     cameraItem->setVisible(false);
 }

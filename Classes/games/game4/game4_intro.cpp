@@ -5,24 +5,15 @@
 
 #include "engine/lwf/LWF.h"
 #include "engine/lwf/LWFNode.h"
-#include "frame/Settings.h"
+#include "frame/ActorSprite.h"
+#include "frame/Pictures.h"
 
 using namespace engine;
 
-namespace {
-
-int voiceLanguage() { return Settings::getInt(Settings::language) == 1 ? 1 : 0; }
-
-}  // namespace
-
 void game4_intro::createBG() {
     const float w = size.width, h = size.height;
-    for (auto [picture, z] : {std::pair{"img/game_04/vorlin_game04_bg00.png", 0},
-                              std::pair{"img/game_04/vorlin_game04_bg02.png", 5}}) {
-        Sprite* bg = Sprite::create(picture);
-        bg->setPosition(w / 2, h / 2);
-        addChild(bg, z);
-    }
+    addPicture(this, "img/game_04/vorlin_game04_bg00.png", Vec2(w / 2, h / 2), 0);
+    addPicture(this, "img/game_04/vorlin_game04_bg02.png", Vec2(w / 2, h / 2), 5);
     cookMovie = LWFNode::create("lwf/game_04_patissier/game_04_patissier.lwf");
     cookMovie->setPosition(w / 2 - 200, h / 2 + 330);
     addChild(cookMovie, 1);
@@ -34,7 +25,7 @@ void game4_intro::createBG() {
 
 bool game4_intro::setup() {
     char voice[64];
-    std::snprintf(voice, sizeof voice, "snd/girl/girl_gameintro_%d_%d.mp3", int(lrand48() % 2), voiceLanguage());
+    std::snprintf(voice, sizeof voice, "snd/girl/girl_gameintro_%d_%d.mp3", int(lrand48() % 2), ActorSprite::languageIndex());
     voiceId = SimpleAudioEngine::getInstance()->playEffect(voice);
     return true;
 }
@@ -49,7 +40,7 @@ void game4_intro::gotoNext() {
     audio->stopEffect(voiceId);
     playClick();
     char voice[48];
-    std::snprintf(voice, sizeof voice, "snd/girl/girl_ready_%d.mp3", voiceLanguage());
+    std::snprintf(voice, sizeof voice, "snd/girl/girl_ready_%d.mp3", ActorSprite::languageIndex());
     audio->playEffect(voice);
     goTo("game4_main");
 }

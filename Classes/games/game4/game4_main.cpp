@@ -7,6 +7,7 @@
 #include "engine/texture/Texture2D.h"
 #include "frame/Management.h"
 #include "frame/Settings.h"
+#include "frame/Pictures.h"
 
 using namespace engine;
 
@@ -72,13 +73,6 @@ void setPicture(Sprite* sprite, const std::string& path) {
         const Size whole = t->getContentSize();
         sprite->setTextureRect(Rect(0, 0, whole.width, whole.height));
     }
-}
-
-Sprite* addPicture(Node* parent, const std::string& path, const Vec2& pos, int z) {
-    Sprite* s = Sprite::create(path);
-    s->setPosition(pos);
-    parent->addChild(s, z);
-    return s;
 }
 
 }  // namespace

@@ -47,12 +47,6 @@ Sprite* addSprite(Node* parent, const char* path, const Vec2& at, int z) {
 
 }  // namespace
 
-void minigame_1_main::startVoice() {
-    char voice[64];
-    std::snprintf(voice, sizeof voice, "snd/suchef/suchef_minigame1_start_%d.mp3", ActorSprite::languageIndex());
-    play(voice);
-}
-
 void minigame_1_main::createBG() {
     const float w = size.width, h = size.height;
     addBackground("img/mini_game/vorlin_mini01_bg01.png");
@@ -243,11 +237,6 @@ void minigame_1_main::releaseTouches(const std::vector<Touch*>& touches) {
     // another finger's lift leaves the held piece held
     for (Touch* t : touches)
         if (t->getID() == holdingTouchId) isHolding = false;
-}
-
-void minigame_1_main::callbackClose(Ref* sender) {
-    SimpleAudioEngine::getInstance()->stopAllEffects();
-    SceneLayer::callbackClose(sender);
 }
 
 void minigame_1_main::afterChildrenRemoved() { SimpleAudioEngine::getInstance()->stopAllEffects(); }

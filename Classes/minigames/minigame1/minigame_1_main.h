@@ -20,6 +20,8 @@ public:
     static constexpr bool kMultiTouch = true;
     static constexpr float kMusicVolume = 0.4f;
     static constexpr bool kPhysics = true;
+    static constexpr const char* kStartVoice = "snd/suchef/suchef_minigame1_start_%d.mp3";
+    static constexpr bool kStopEffectsOnClose = true;
 
     // Below this visible width the lid, the plate and the plating distance take their
     // narrow-screen values.
@@ -27,7 +29,6 @@ public:
     static constexpr int kHeatSteps = 11;
 
     static minigame_1_main* sharedminigame_1_main() { return liveInstance(); }
-    void callbackClose(engine::Ref* sender) override;
 
     // Timed steps.
     void setFire();
@@ -71,7 +72,6 @@ public:
 
 protected:
     void initState() override { heatTicks = 1000; }
-    void startVoice() override;
     void createBG() override;
     void afterChildrenRemoved() override;
 

@@ -31,12 +31,6 @@ void addPlateBack(Sprite* plate) {
 
 void minigame_3_main::startOwnMusic() { SimpleAudioEngine::getInstance()->stopBackgroundMusic(); }
 
-void minigame_3_main::startVoice() {
-    char voice[64];
-    std::snprintf(voice, sizeof voice, "snd/suchef/suchef_minigame3_0_%d.mp3", ActorSprite::languageIndex());
-    play(voice);
-}
-
 void minigame_3_main::createBG() {
     const float w = size.width, h = size.height;
     addBackground("img/mini_game/vorlin_mini03_bg01.png");
@@ -55,11 +49,6 @@ void minigame_3_main::releaseRetained() {
     plate = nullptr;
     water = nullptr;
     stack.clear();
-}
-
-void minigame_3_main::callbackClose(Ref* sender) {
-    SimpleAudioEngine::getInstance()->stopAllEffects();
-    SceneLayer::callbackClose(sender);
 }
 
 void minigame_3_main::playStems() const {

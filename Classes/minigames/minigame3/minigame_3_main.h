@@ -16,9 +16,10 @@ public:
     static constexpr int kNumber = 3;
     static constexpr SceneMusic kMusic = SceneMusic::Own;
     static constexpr bool kMusicFirst = true;
+    static constexpr const char* kStartVoice = "snd/suchef/suchef_minigame3_0_%d.mp3";
+    static constexpr bool kStopEffectsOnClose = true;
 
     static minigame_3_main* sharedminigame_3_main() { return liveInstance(); }
-    void callbackClose(engine::Ref* sender) override;
 
     // A new dirty plate slides in; its first check 3.2 s later.
     void createPlate();
@@ -45,7 +46,6 @@ protected:
         level = 1;
     }
     void startOwnMusic() override;
-    void startVoice() override;
     void createBG() override;
     bool setup() override;
     void releaseRetained() override;

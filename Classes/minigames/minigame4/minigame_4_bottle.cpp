@@ -8,6 +8,7 @@
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
+#include "frame/Pictures.h"
 #include "minigames/minigame4/minigame_4_main.h"
 #include "minigames/minigame4/minigame_4_water.h"
 
@@ -21,13 +22,6 @@ void play(const char* path) { SimpleAudioEngine::getInstance()->playEffect(path,
 
 void pulse(Node* n) {
     if (n) n->runAction(Sequence::create(ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.15f, 1.0f)));
-}
-
-Sprite* addPicture(Node* parent, const char* path, const Vec2& at, int z) {
-    Sprite* s = Sprite::create(path);
-    s->setPosition(at);
-    parent->addChild(s, z);
-    return s;
 }
 
 }  // namespace

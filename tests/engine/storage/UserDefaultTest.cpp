@@ -17,23 +17,15 @@
 
 #include "engine/base/log.h"
 #include "engine/storage/UserDefault.h"
+#include "harness/TextFile.h"
 
 using engine::UserDefault;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using textfile::readText;
+using textfile::writeText;
 
 class UserDefaultTest : public ::testing::Test {
 protected:

@@ -6,10 +6,9 @@
 #include <cstdlib>
 
 #include "Game1Stage.h"
-#include "engine/base/Ref.h"
 #include "engine/image/Image.h"
 #include "engine/platform/EglHeadless.h"
-#include "engine/platform/Gles2Headless.h"
+#include "harness/GlStage.h"
 #include "engine/renderer/Renderer.h"
 #include "games/game1/game1_play_main.h"
 
@@ -27,17 +26,12 @@ TEST(Game1Picture, TheShoppingSceneShowsTheBasketTheFirstShelfAndOnlyTheRightArr
     if (!engine::EglHeadless::available()) GTEST_SKIP() << "no offscreen GLES2 context";
     engine::Image img;
     {
-        GameHarness::Options o;
-        o.launch = false;
-        GameHarness h(o);
-        engine::Renderer::setBackend(engine::makeHeadlessGlBackend(1024, 768));
-        h.launch();
+        GlStage stage;
+        GameHarness& h = stage.h;
         enter<game1_play_main>(h);
         h.step(0.5);
         ASSERT_TRUE(engine::Renderer::backend()->readPixels(img));
-        engine::AutoreleasePool::getInstance()->clear();
     }
-    engine::Renderer::setBackend(nullptr);
     ASSERT_EQ(img.width, 1024);
     ASSERT_EQ(img.height, 768);
     if (const char* keep = std::getenv("PEMO_KEEP_SHOT")) img.savePNG(keep);

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "Game2Support.h"
-#include "engine/base/Ref.h"
 #include "engine/image/Image.h"
 #include "engine/platform/EglHeadless.h"
-#include "engine/platform/Gles2Headless.h"
+#include "harness/GlStage.h"
 #include "engine/renderer/Renderer.h"
 
 using namespace game2test;
@@ -44,12 +43,8 @@ engine::Image drawFrame() {
 TEST(Game2TillPicture, WithTheTrayOpenEveryPartStandsAtItsPlace) {
     if (!engine::EglHeadless::available()) GTEST_SKIP() << "no offscreen GLES2 context";
     {
-        GameHarness::Options o;
-        o.launch = false;
-        GameHarness h(o);
-        // drawn from the first frame on, so every texture is made for this context
-        engine::Renderer::setBackend(engine::makeHeadlessGlBackend(1024, 768));
-        h.launch();
+        GlStage stage;
+        GameHarness& h = stage.h;
         srand48(7);
         arrive<game2_main>(h);
         ASSERT_NE(till(), nullptr);
@@ -103,7 +98,5 @@ TEST(Game2TillPicture, WithTheTrayOpenEveryPartStandsAtItsPlace) {
             for (const Vec2& v : p.inside) EXPECT_FALSE(same(pixel(shot, v), pixel(without, v))) << v.x << "," << v.y;
             for (const Vec2& v : p.beyond) EXPECT_TRUE(same(pixel(shot, v), pixel(without, v))) << v.x << "," << v.y;
         }
-        engine::AutoreleasePool::getInstance()->clear();
     }
-    engine::Renderer::setBackend(nullptr);  // the context goes after the scene's textures
 }

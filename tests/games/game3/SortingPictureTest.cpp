@@ -8,10 +8,9 @@
 #include <string>
 
 #include "Game3Stage.h"
-#include "engine/base/Ref.h"
 #include "engine/image/Image.h"
 #include "engine/platform/EglHeadless.h"
-#include "engine/platform/Gles2Headless.h"
+#include "harness/GlStage.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/Menu.h"
 
@@ -61,12 +60,8 @@ TEST(Game3SortingPicture, TheFivePiecesAShelfPageAndItsArrowsAreDrawn) {
     engine::Image img;
     std::vector<std::pair<std::string, Vec2>> expected;  // picture, centre on screen
     {
-        GameHarness::Options o;
-        o.launch = false;
-        GameHarness h(o);
-        // drawn from the first frame on, so every texture is made for this context
-        engine::Renderer::setBackend(engine::makeHeadlessGlBackend(1024, 768));
-        h.launch();
+        GlStage stage;
+        GameHarness& h = stage.h;
         enter<game3_main>(h);
         game3_main* scene = game3_main::sharedgame3_main();
         ASSERT_NE(scene, nullptr);
@@ -90,9 +85,7 @@ TEST(Game3SortingPicture, TheFivePiecesAShelfPageAndItsArrowsAreDrawn) {
             expected.emplace_back(path, onScreen(box));
         }
         ASSERT_TRUE(engine::Renderer::backend()->readPixels(img));
-        engine::AutoreleasePool::getInstance()->clear();
     }
-    engine::Renderer::setBackend(nullptr);  // the context goes after the scene's textures
     ASSERT_EQ(img.width, 1024);
     ASSERT_EQ(img.height, 768);
 

@@ -9,7 +9,7 @@
 #include "Game4Stage.h"
 #include "engine/image/Image.h"
 #include "engine/platform/EglHeadless.h"
-#include "engine/platform/Gles2Headless.h"
+#include "harness/GlStage.h"
 #include "engine/renderer/Renderer.h"
 #include "frame/LocalDate.h"
 
@@ -53,11 +53,8 @@ TEST(Game4Picture, TheDecoratingSceneShowsItsPartsAtTheirPlaces) {
     engine::Image img;
     int point = 0, cream = 0, base = 0, top = 0;
     {
-        GameHarness::Options o;
-        o.launch = false;
-        GameHarness h(o);
-        engine::Renderer::setBackend(engine::makeHeadlessGlBackend(1024, 768));
-        h.launch();
+        GlStage stage;
+        GameHarness& h = stage.h;
         enter<game4_main>(h);
         h.step(0.5);
         point = deco()->pointIdx;
@@ -65,9 +62,7 @@ TEST(Game4Picture, TheDecoratingSceneShowsItsPartsAtTheirPlaces) {
         base = deco()->baseIdx;
         top = deco()->topIdx;
         ASSERT_TRUE(engine::Renderer::backend()->readPixels(img));
-        engine::AutoreleasePool::getInstance()->clear();
     }
-    engine::Renderer::setBackend(nullptr);
     ASSERT_EQ(img.width, 1024);
     ASSERT_EQ(img.height, 768);
 
@@ -122,9 +117,9 @@ TEST(Game4Picture, ThePhotoHoldsTheFrameAndTheCake) {
         GameHarness::Options o;
         o.launch = false;
         o.date = "2026-03-05T09:07:03";
-        GameHarness h(o);
+        GlStage stage(o);
+        GameHarness& h = stage.h;
         PhotoFolder folder;
-        engine::Renderer::setBackend(engine::makeHeadlessGlBackend(1024, 768));
         h.launch();
         Management::sharedManagement()->cakeBase = 3;
         basePicture = "img/game_04/vorlin_game04_base_03.png";
@@ -143,9 +138,7 @@ TEST(Game4Picture, ThePhotoHoldsTheFrameAndTheCake) {
         srand48(seed);
         tapAt(h, topRight(1024));
         ASSERT_TRUE(photo.loadFile(folder.file("vorlin_0202635973.png")));
-        engine::AutoreleasePool::getInstance()->clear();
     }
-    engine::Renderer::setBackend(nullptr);
     ASSERT_EQ(photo.width, 700);
     ASSERT_EQ(photo.height, 700);
 

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "../album/HubStage.h"
-#include "engine/base/Ref.h"
 #include "engine/image/Image.h"
 #include "engine/platform/EglHeadless.h"
-#include "engine/platform/Gles2Headless.h"
+#include "harness/GlStage.h"
 #include "engine/renderer/RenderTexture.h"
 #include "engine/renderer/Renderer.h"
 #include "hubs/counter_board.h"
@@ -36,11 +35,8 @@ bool readSurface(counter_board* b, const std::string& name, engine::Image& out) 
 TEST(HubsCounterPicture, AStrokeInksTheBoardsSurfaceAlongItsPathOnly) {
     if (!engine::EglHeadless::available()) GTEST_SKIP() << "no offscreen GLES2 context";
     {
-        GameHarness::Options o;
-        o.launch = false;
-        GameHarness h(o);
-        engine::Renderer::setBackend(engine::makeHeadlessGlBackend(1024, 768));
-        h.launch();
+        GlStage stage;
+        GameHarness& h = stage.h;
         enter<counter_main>(h);
         counter_board* b = counter_main::sharedcounter_main()->board1;
         ASSERT_NE(b, nullptr);
@@ -65,7 +61,5 @@ TEST(HubsCounterPicture, AStrokeInksTheBoardsSurfaceAlongItsPathOnly) {
         // away from the stroke nothing is drawn
         EXPECT_EQ(alphaAt(after, 40, 20), 0);
         EXPECT_EQ(alphaAt(after, 140, 180), 0);
-        engine::AutoreleasePool::getInstance()->clear();
     }
-    engine::Renderer::setBackend(nullptr);
 }

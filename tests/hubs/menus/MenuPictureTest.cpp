@@ -6,10 +6,9 @@
 #include <cstdlib>
 
 #include "MenuTestSupport.h"
-#include "engine/base/Ref.h"
 #include "engine/image/Image.h"
 #include "engine/platform/EglHeadless.h"
-#include "engine/platform/Gles2Headless.h"
+#include "harness/GlStage.h"
 #include "engine/renderer/Renderer.h"
 
 using namespace menus;
@@ -26,20 +25,14 @@ TEST(HubsMenuPicture, AfterTheRideTheWaiterDoorAndButtonsStandAtTheirPlaces) {
     if (!engine::EglHeadless::available()) GTEST_SKIP() << "no offscreen GLES2 context";
     engine::Image img;
     {
-        GameHarness::Options o;
-        o.launch = false;
-        GameHarness h(o);
-        // drawn from the first frame on, so every texture is made for this context
-        engine::Renderer::setBackend(engine::makeHeadlessGlBackend(1024, 768));
-        h.launch();
+        GlStage stage;
+        GameHarness& h = stage.h;
         const double t0 = buildMenu(h, true);
         ASSERT_GE(t0, 0);
         stepTo(h, t0 + 9.5);
         ASSERT_EQ(index_page::sharedindex_page()->getPosition(), engine::Vec2(0, 0));
         ASSERT_TRUE(engine::Renderer::backend()->readPixels(img));
-        engine::AutoreleasePool::getInstance()->clear();
     }
-    engine::Renderer::setBackend(nullptr);  // the context goes after the scene's textures
     ASSERT_EQ(img.width, 1024);
     ASSERT_EQ(img.height, 768);
 
