@@ -16,12 +16,7 @@ const char* kGrassShader = "shader/CSEGrass.fsh";
 
 WaveSprite* WaveSprite::create(const char* path) {
     auto* s = new (std::nothrow) WaveSprite();
-    if (s && path && s->initWithFile(path)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return engine::autoreleasedIf(s, s && path && s->initWithFile(path));
 }
 
 bool WaveSprite::initWithTexture(engine::Texture2D* texture, const engine::Rect& rect, bool rotated) {

@@ -26,22 +26,12 @@ constexpr double kTwoPi = 2 * M_PI;
 
 pgeRippleSprite* pgeRippleSprite::create(const char* path) {
     auto* s = new (std::nothrow) pgeRippleSprite();
-    if (s && s->initWithFile(path)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return engine::autoreleasedIf(s, s && s->initWithFile(path));
 }
 
 pgeRippleSprite* pgeRippleSprite::create(engine::Texture2D* texture) {
     auto* s = new (std::nothrow) pgeRippleSprite();
-    if (s && s->initWithTexture(texture)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return engine::autoreleasedIf(s, s && s->initWithTexture(texture));
 }
 
 pgeRippleSprite::~pgeRippleSprite() { clearRipples(); }

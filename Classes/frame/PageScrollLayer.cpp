@@ -16,12 +16,7 @@ constexpr int kHiddenZ = 1;
 
 PageScrollLayer* PageScrollLayer::create(const std::vector<Layer*>& pages, int widthOffset) {
     auto* layer = new PageScrollLayer();
-    if (layer->initWithPages(pages, widthOffset)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::autoreleasedIf(layer, layer->initWithPages(pages, widthOffset));
 }
 
 bool PageScrollLayer::initWithPages(const std::vector<Layer*>& list, int widthOffset) {

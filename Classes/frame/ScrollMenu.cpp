@@ -20,12 +20,7 @@ ScrollMenu* ScrollMenu::createWithItems(MenuItem* first, va_list args) {
 
 ScrollMenu* ScrollMenu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* menu = new ScrollMenu();
-    if (menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return engine::autoreleasedIf(menu, menu->initWithArray(items));
 }
 
 bool ScrollMenu::initWithArray(const std::vector<MenuItem*>& items) {

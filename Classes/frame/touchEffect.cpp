@@ -6,12 +6,7 @@ using namespace engine;
 
 touchEffect* touchEffect::gameWithName(const char* path) {
     auto* effect = new touchEffect();
-    if (effect->createWithName(path)) {
-        effect->autorelease();
-        return effect;
-    }
-    delete effect;
-    return nullptr;
+    return engine::autoreleasedIf(effect, effect->createWithName(path));
 }
 
 bool touchEffect::createWithName(const char* path) {

@@ -6,12 +6,7 @@ using namespace engine;
 
 touchEffect2* touchEffect2::gameWithName(const char* path) {
     auto* effect = new touchEffect2();
-    if (effect->createWithName(path)) {
-        effect->autorelease();
-        return effect;
-    }
-    delete effect;
-    return nullptr;
+    return engine::autoreleasedIf(effect, effect->createWithName(path));
 }
 
 bool touchEffect2::createWithName(const char* path) {
