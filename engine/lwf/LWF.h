@@ -57,6 +57,8 @@ public:
 
     // Called on every playLabel of every movie (nullptr: none).
     static void setPlayObserver(PlayObserver observer);
+    // Called on every playLabel of this movie, once currentPicture() is the new label's.
+    void setPictureListener(std::function<void()> listener) { pictureListener_ = std::move(listener); }
 
 private:
     struct Instance {
@@ -75,6 +77,7 @@ private:
     std::vector<std::unique_ptr<Instance>> instances_;  // stable addresses: handlers get &movie
     std::map<std::string, std::vector<std::shared_ptr<Handler>>> handlers_;
     const Instance* lastPlayed_ = nullptr;
+    std::function<void()> pictureListener_;
     bool playing_ = true;
     bool inExec_ = false;
     unsigned execSerial_ = 0;
