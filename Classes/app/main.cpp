@@ -1,6 +1,6 @@
+#include "app/GameApp.h"
 #include "engine/base/log.h"
 #include "engine/platform/Platform.h"
-#include "frame/GameApp.h"
 #include "frame/Management.h"
 
 namespace {
