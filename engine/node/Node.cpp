@@ -17,6 +17,7 @@ namespace engine {
 
 namespace {
 unsigned g_arrival = 0;
+uint64_t g_serial = 0;
 constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
 
@@ -31,7 +32,7 @@ static void forEachChild(Node* self, const std::vector<Node*>& children, F fn) {
     for (Node* c : kids) c->release();
 }
 
-Node::Node() = default;
+Node::Node() : serial_(++g_serial) {}
 
 Node* Node::create() {
     Node* n = new Node();
