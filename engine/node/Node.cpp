@@ -5,6 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/EngineContext.h"
 #include "engine/director/Director.h"
 #include "engine/event/Event.h"
 #include "engine/node/Scene.h"
@@ -16,8 +17,19 @@
 namespace engine {
 
 namespace {
-unsigned g_arrival = 0;
-uint64_t g_serial = 0;
+// The order in which children were added, counted per run: it breaks ties of z order.
+struct ArrivalCount {
+    unsigned last = 0;
+};
+
+unsigned nextArrival() { return ++EngineContext::current().state<ArrivalCount>().last; }
+
+// Nodes made in this run, counted: each node's serial.
+struct SerialCount {
+    uint64_t last = 0;
+};
+
+uint64_t nextSerial() { return ++EngineContext::current().state<SerialCount>().last; }
 constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
 
@@ -32,7 +44,7 @@ static void forEachChild(Node* self, const std::vector<Node*>& children, F fn) {
     for (Node* c : kids) c->release();
 }
 
-Node::Node() : serial_(++g_serial) {}
+Node::Node() : serial_(nextSerial()) {}
 
 Node* Node::create() {
     Node* n = new Node();
@@ -107,7 +119,7 @@ void Node::addChild(Node* child, int z) {
 void Node::insertChild(Node* child, int z) {
     child->retain();
     child->localZ_ = z;
-    child->arrival_ = ++g_arrival;
+    child->arrival_ = nextArrival();
     child->setParent(this);
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,
                                 [](int zz, const Node* n) { return zz < n->localZ_; });
@@ -170,7 +182,7 @@ void Node::reorderChild(Node* child, int z) {
     auto it = std::find(children_.begin(), children_.end(), child);
     children_.erase(it);
     child->localZ_ = z;
-    child->arrival_ = ++g_arrival;
+    child->arrival_ = nextArrival();
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,
                                 [](int zz, const Node* n) { return zz < n->localZ_; });
     children_.insert(pos, child);

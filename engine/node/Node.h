@@ -51,8 +51,8 @@ public:
     void setGlobalZOrder(float z) { globalZ_ = z; }
     float getGlobalZOrder() const { return globalZ_; }
     unsigned getOrderOfArrival() const { return arrival_; }
-    // A number no other node of the process has had: tells nodes apart where a later node
-    // may have been made at the address of one gone.
+    // A number no other node of this run has had: tells nodes apart where a later node may
+    // have been made at the address of one gone.
     uint64_t getSerial() const { return serial_; }
 
     void setTag(int t) { tag_ = t; }
