@@ -73,7 +73,6 @@ protected:
     friend class PopupLayer;  // make<T>()
     history_main() = default;
     bool init() override;
-    void onExit() override;
 
 private:
     engine::Sprite* makePage(int page) const;
