@@ -36,9 +36,9 @@
 #include "engine/text/FreeTypeRasterizer.h"
 #include "engine/texture/Texture2D.h"
 #include "engine/texture/TextureCache.h"
-#include "frame/GameApp.h"
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
+#include "frame/Random.h"
 #include "frame/SceneTable.h"
 #include "frame/TempDir.h"
 #include "harness/TextFile.h"
@@ -186,7 +186,7 @@ protected:
         time_t t = 0;
         LocalDate::parse("2026-06-15T10:00:00", t);
         LocalDate::setFixedTime(t);
-        GameApp::setSeed(1);
+        setFixedSeed(1);
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         PlatformOptions po;
         po.width = 960;
