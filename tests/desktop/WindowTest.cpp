@@ -643,3 +643,14 @@ TEST(PemoWindowProgram, PacedToTheClockAndClosingEndsTheRunWithStatusZero) {
     EXPECT_EQ(closed.status, 0) << closed.err;
     EXPECT_NE(closed.out.find(" scene logo"), std::string::npos) << closed.out;
 }
+
+// A window asked for where there is no display is a failure, told, not an invisible run.
+TEST(PemoWindowProgram, NoDisplayIsToldAndEndsWithAFailure) {
+    TempDir tmp;
+    const std::string dir = tmp.path();
+    const std::map<std::string, std::string> env = {
+        {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    const PemoRun r = runPemo({"--seconds", "1", "--data", dir + "/data"}, env, dir, 0, 60);
+    EXPECT_NE(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot open the window: no display"), std::string::npos) << r.err;
+}
