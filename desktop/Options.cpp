@@ -43,7 +43,7 @@ std::string helpText() {
          "Runs Pemo's Vorlin in a resizable window, or headless.\n"
          "\n"
          "  --headless        no window: the clock runs as fast as it can at 1/60 s a frame\n"
-         "                    (in a window game time follows the wall clock)\n"
+         "                    (a window without --script plays by the wall clock)\n"
          "  --seconds S       stop after S seconds of game time\n"
          "  --size WxH        the window (or headless frame) size in pixels, each side " +
          std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) +
