@@ -94,6 +94,8 @@ void game3_main::createScroll() {
     for (const RefPtr<Layer>& page : pageArray) pages.push_back(page.get());
     scroller = PageScrollLayer::create(pages, 0);
     if (!scroller) return;
+    // told of its arrows' moves only
+    scroller->setPageChanged([this](int page0) { resetNavi(page0); }, false);
     scroller->setContentSize(Size(w, h));
     scroller->setPosition(0, 0);
     pageHolder->addChild(scroller);
