@@ -7,6 +7,7 @@
 #include "engine/actions/Action.h"
 #include "engine/lwf/LWF.h"
 #include "engine/lwf/LWFNode.h"
+#include "frame/Analytics.h"
 #include "frame/Management.h"
 #include "frame/PageScrollLayer.h"
 #include "frame/popup_result.h"
@@ -16,7 +17,7 @@
 
 using namespace engine;
 
-void game3_main::beforeMusic() { Management::sharedManagement()->sendAnalysisEvent(3); }
+void game3_main::beforeMusic() { Management::sharedManagement()->sendAnalysisEvent(analytics::game<3>()); }
 
 void game3_main::afterMusic() {
     for (int& food : Management::sharedManagement()->pickedFood) food = 0;
