@@ -13,6 +13,11 @@ void ScriptPlayer::feed(const ScriptStep& s) {
     switch (s.kind) {
         case ScriptStep::DOWN: q->touchBegan(s.id, Vec2(s.x, s.y)); break;
         case ScriptStep::UP: q->touchEnded(s.id, Vec2(s.x, s.y)); break;
+        case ScriptStep::MOVE: q->touchMoved(s.id, Vec2(s.x, s.y)); break;
+        case ScriptStep::CANCEL:
+            drags_.clear();  // a cancelled drag moves no more
+            q->cancelAllTouches();
+            break;
         case ScriptStep::KEY_BACK:
             q->keyPressed(EventKeyboard::KeyCode::KEY_BACK);
             q->keyReleased(EventKeyboard::KeyCode::KEY_BACK);

@@ -353,3 +353,25 @@ TEST_F(PhysicsTest, TheWorldAdvancesInFixedStepsKeepingTheRemainder) {
     world->advance(10);  // after a stall it catches up only a few steps
     EXPECT_LT(n->getPositionX(), 104 + 10);
 }
+
+TEST_F(PhysicsTest, AGrabbedBodyFollowsItsNodeAtABoundedSpeedAndTurnsWithIt) {
+    PhysicsBody* body = PhysicsBody::createBox(Size(45, 360), PhysicsMaterial(1, 0.1f, 0.5f), Vec2(0.5f, 0.5f));
+    Node* n = place(body, Vec2(200, 300));
+    n->setRotation(40);
+    frame();
+    body->grab(body->getMass() * PhysicsWorld::kMaxSpeed / PhysicsWorld::kStep);
+    EXPECT_TRUE(body->isGrabbed());
+    frame(5);
+    EXPECT_LT(n->getPosition().distance(Vec2(200, 300)), 0.01f);  // the grab itself moves nothing
+    n->setPosition(Vec2(700, 500));
+    n->setRotation(0);
+    float fastest = 0;
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        fastest = std::max(fastest, body->getVelocity().length());
+        EXPECT_LE(body->getVelocity().length(), PhysicsWorld::kMaxSpeed + 0.01f);
+    }
+    EXPECT_GT(fastest, PhysicsWorld::kMaxSpeed * 0.9f);
+    EXPECT_LT(n->getPosition().distance(Vec2(700, 500)), 0.01f);
+    EXPECT_NEAR(n->getRotation(), 0, 0.01f);
+}
