@@ -147,6 +147,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
                 return bad("drag needs X1 Y1 X2 Y2 SECONDS");
             if (secs > kScriptMaxSeconds) return bad("drag needs X1 Y1 X2 Y2 SECONDS");
             s.kind = ScriptStep::DOWN; s.x = float(x1); s.y = float(y1);
+            s.ofDrag = true;
             steps.push_back(s);
             const long n = std::max(1L, std::lround(secs / kFrame));
             ScriptStep m = s;
@@ -157,6 +158,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
             steps.push_back(m);
             ScriptStep u;
             u.kind = ScriptStep::UP; u.at = at + double(n + 1) * kFrame; u.x = float(x2); u.y = float(y2);
+            u.ofDrag = true;
             steps.push_back(u);
             drags.push_back({lineNo, u.at});
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {

@@ -10,7 +10,8 @@ struct ScriptStep {
     double at = 0;
     float x = 0, y = 0;
     int id = 0;
-    int line = 0;  // the script line it comes from
+    int line = 0;  // the script line of a "down", "move" or "up"
+    bool ofDrag = false;  // the press or release of a drag
     std::string file;
     // DRAG: the finger moves from (x, y) to (toX, toY) in `frames` steps, one a frame, the
     // first one at `at`; the player makes the moves as they fall due.

@@ -198,11 +198,13 @@ void PhysicsBody::detachHand() {
 void PhysicsBody::jumpToNode() {
     BodyState* s = state_.get();
     if (!world_ || !node_) return;
-    physics_detail::placeBodyAtNode(this);
-    if (dynamic_ || s->kinematic) {
-        cpBodySetVelocity(s->body, cpvzero);
-        cpBodySetAngularVelocity(s->body, 0);
+    if (!dynamic_ && !s->kinematic) {  // a static body is indexed where it stands: it moves no more so
+        s->kinematic = true;
+        cpBodySetType(s->body, CP_BODY_TYPE_KINEMATIC);
     }
+    physics_detail::placeBodyAtNode(this);
+    cpBodySetVelocity(s->body, cpvzero);
+    cpBodySetAngularVelocity(s->body, 0);
     if (grabbed_ && s->hand) {
         cpBodySetPosition(s->hand, cpBodyGetPosition(s->body));
         cpBodySetAngle(s->hand, cpBodyGetAngle(s->body));

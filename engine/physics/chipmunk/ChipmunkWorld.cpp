@@ -19,6 +19,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr int kMaxStepsPerAdvance = 8;
+// Enough for a held body pressing a chain of bodies against a wall: the wall wins.
+constexpr int kSolverIterations = 20;
 
 // The node's anchor point in scene space, and its clockwise rotation there.
 Vec2 scenePoint(const Node* n) {
@@ -102,6 +104,7 @@ void placeBodyAtNode(PhysicsBody* body) {
 
 PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), state_(new WorldState()) {
     state_->space = cpSpaceNew();
+    cpSpaceSetIterations(state_->space, kSolverIterations);
     cpSpaceSetGravity(state_->space, cpv(gravity_.x, gravity_.y));
     cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(state_->space);
     h->beginFunc = onBegin;
