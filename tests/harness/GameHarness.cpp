@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/GameApp.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/bridge/JniHelper.h"
 #include "engine/director/Director.h"
 #include "engine/event/Event.h"
 #include "engine/node/Scene.h"
 #include "engine/platform/InputQueue.h"
-#include "frame/GameApp.h"
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
+#include "frame/Random.h"
+#include "tools/content/PackSizes.h"
 
 using namespace engine;
 
@@ -19,14 +21,15 @@ GameHarness::GameHarness() : GameHarness(Options()) {}
 
 namespace {
 // The test program hands the game to the platform at start-up, as the desktop program does.
-const bool kGameHandedOver = (Platform::setGame(GameApp::entry()), true);
+const bool kGameHandedOver =
+    (Platform::setGame(GameApp::entry()), Platform::setPackSizes(&content::packPictureSizes), true);
 }  // namespace
 
 GameHarness::GameHarness(const Options& o) : opts_(o) {
     Platform::shutdown();  // nothing left from an earlier test
     time_t t = 0;
     if (!opts_.date.empty() && LocalDate::parse(opts_.date.c_str(), t)) LocalDate::setFixedTime(t);
-    GameApp::setSeed(opts_.seed);
+    setFixedSeed(opts_.seed);
     PlatformOptions po;
     po.width = opts_.width;
     po.height = opts_.height;

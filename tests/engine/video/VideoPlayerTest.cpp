@@ -14,10 +14,12 @@
 #include "engine/texture/Texture2D.h"
 #include "engine/ui/Menu.h"
 #include "engine/video/VideoDecoder.h"
-#include "engine/video/VideoEncode.h"
+#include "tools/content/TestVideo.h"
 #include "engine/video/VideoPlayer.h"
 
 using namespace engine;
+using content::testVideoGreyLevel;
+using content::writeTestVideo;
 using EventType = VideoPlayer::EventType;
 
 namespace {
