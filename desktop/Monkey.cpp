@@ -222,8 +222,17 @@ int Monkey::run() {
             return 2;
         }
     }
-    printf("pemo monkey: %ld events, seed %ld, %d worker%s, data %s\n", opts_.monkeyEvents, seed_, workers_,
-           workers_ == 1 ? "" : "s", dataDir_.c_str());
+    // Every launch starts at one date, told here so that a run can be replayed on another day.
+    if (opts_.date.empty()) {
+        const time_t now = ::time(nullptr);
+        struct tm local {};
+        char text[32];
+        localtime_r(&now, &local);
+        strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+        opts_.date = text;
+    }
+    printf("pemo monkey: %ld events, seed %ld, %d worker%s, date %s, data %s\n", opts_.monkeyEvents, seed_,
+           workers_, workers_ == 1 ? "" : "s", opts_.date.c_str(), dataDir_.c_str());
     fflush(stdout);
     const auto started = std::chrono::steady_clock::now();
     Tally all;
