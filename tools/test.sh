@@ -28,7 +28,7 @@ traces="$(mktemp -d)"
 for b in sanitizer:"$build" optimised:"$release"; do
   rm -rf "$traces/data"
   "${b#*:}/pemo" --headless --monkey 600 --seed 5 --workers 1 --date 2026-11-20T08:30:00 --data "$traces/data" \
-    --trace | grep -v '^events per second: ' >"$traces/${b%%:*}.txt"
+    --trace 2>&1 | grep -v '^events per second: ' >"$traces/${b%%:*}.txt"
 done
 if ! cmp -s "$traces/sanitizer.txt" "$traces/optimised.txt"; then
   echo "test.sh: the soak's trace differs between the builds:" >&2
