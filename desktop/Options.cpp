@@ -59,9 +59,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(v)) return false;
             size_t x = v.find('x');
             long w = 0, h = 0;
-            if (x == std::string::npos || !toLong(v.substr(0, x), w) || !toLong(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 16384 || h > 16384) {
-                error = "bad --size value (want WxH): " + v;
+            if (x == std::string::npos || !toLong(v.substr(0, x), w) || !toLong(v.substr(x + 1), h) ||
+                w < Options::kMinSide || h < Options::kMinSide || w > Options::kMaxSide || h > Options::kMaxSide) {
+                error = "bad --size value (want WxH, " + std::to_string(Options::kMinSide) + " to " +
+                        std::to_string(Options::kMaxSide) + " a side): " + v;
                 return false;
             }
             o.width = int(w);

@@ -4,6 +4,9 @@
 
 // Command line of the desktop program.
 struct Options {
+    // --size takes kMinSide to kMaxSide pixels a side: a larger frame costs gigabytes of buffers.
+    static constexpr int kMinSide = 64, kMaxSide = 4096;
+
     bool headless = false;
     double seconds = -1;  // < 0: until the game ends
     int width = 1024, height = 768;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,12 +93,17 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
     std::ofstream(script) << "0.5 tap 10 20\n1.0 jump 3\n";
     const std::string longDrag = dir + "/drag.txt";
     std::ofstream(longDrag) << "0 drag 0 0 1 1 2.2e6\n";
+    const std::string fifo = dir + "/fifo";  // no writer ever opens it
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
         {{"--frobnicate"}, "unknown option"},
         {{"--size", "big"}, "--size"},
+        {{"--size", "16384x16384"}, "64 to 4096 a side"},
+        {{"--headless", "--size", "4097x768"}, "64 to 4096 a side"},
+        {{"--size", "1024x63"}, "64 to 4096 a side"},
         {{"--seconds"}, "needs a value"},
         {{"--date", "2016-13-40T00:00:00"}, "--date"},
         {{"--date", "2016-02-30T10:00:00"}, "--date"},
@@ -107,6 +113,7 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
         {{"--headless", "--script", dir + "/none.txt"}, "cannot read"},
         {{"--headless", "--script", "/dev/zero"}, "not a regular file"},
         {{"--headless", "--script", dir}, "not a regular file"},
+        {{"--headless", "--script", fifo}, "not a regular file"},
         {{"--headless", "--seconds", "3", "--script", longDrag}, "line 1"},
     };
     for (const auto& c : cases) {
