@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/image/jpeg_decode.h"
 
 namespace engine {
@@ -96,7 +97,7 @@ bool Image::savePNG(const std::string& path) const {
     png.width = png_uint_32(width);
     png.height = png_uint_32(height);
     png.format = PNG_FORMAT_RGBA;
-    // Encoded first, then written with every write checked: a full disk is a failure.
+    // Encoded first, then written whole or not at all: a full disk or a kill leaves no part of a picture.
     png_alloc_size_t size = 0;
     std::vector<uint8_t> bytes;
     bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr) && size > 0;
@@ -105,11 +106,8 @@ bool Image::savePNG(const std::string& path) const {
         ok = png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
     }
     png_image_free(&png);
-    if (!ok) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, size, f) == size;
-    return std::fclose(f) == 0 && written;
+    std::string error;
+    return ok && writeFileAtomically(path, bytes.data(), size, error);
 }
 
 void Image::premultiply() {

@@ -18,6 +18,7 @@ struct Image {
     // neither, is damaged, or is larger than kMaxSide a side.
     bool loadFile(const std::string& path);
     bool loadMemory(const uint8_t* data, size_t size);
+    // Both saves write the file whole or not at all (engine/base/AtomicFile.h).
     bool savePNG(const std::string& path) const;
     // Baseline JPEG; alpha is dropped. quality 1 (worst) to 100.
     bool saveJPEG(const std::string& path, int quality = 90) const;

@@ -12,6 +12,7 @@
 
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/AtomicFile.h"
 #include "engine/base/ContentManifest.h"
 #include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
@@ -163,6 +164,8 @@ bool Platform::init(const PlatformOptions& opts) {
     Application::setDeviceLanguage(opts.lang);
     if (!opts.contentDir.empty()) FileUtils::getInstance()->setContentRoot(opts.contentDir);
     if (!opts.writableDir.empty()) FileUtils::getInstance()->setWritablePath(opts.writableDir);
+    // what a killed run was writing never became a file: its temporaries go
+    removeStaleTemporaries(FileUtils::getInstance()->getWritablePath());
     installManifestSizes(opts.manifestFile);
 
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,9 +95,14 @@ TEST(Image, SavingOntoAFullDiskFails) {
     img.width = 1;
     img.height = 1;
     img.rgba = {1, 2, 3, 4};
-    EXPECT_FALSE(img.savePNG("/dev/full"));  // the bytes go in the buffer; the flush fails
-    img.width = img.height = 64;             // more than one buffer: the write itself fails
+    EXPECT_FALSE(img.savePNG("/dev/full"));
+    img.width = img.height = 64;
     img.rgba.assign(64 * 64 * 4, 0);
     for (size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = uint8_t(i * 7919 % 251);
     EXPECT_FALSE(img.savePNG("/dev/full"));
+    EXPECT_FALSE(img.saveJPEG("/dev/full"));
+    // a save never puts a file in place of a device
+    struct stat st;
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
