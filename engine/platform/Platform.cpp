@@ -176,7 +176,6 @@ bool Platform::init(const PlatformOptions& opts) {
     UserDefault::getInstance();
 
     if (opts.realAudio) {
-        SdlMixerBackend::resolver = [](const std::string& p) { return FileUtils::getInstance()->fullPathForFilename(p); };
         SimpleAudioEngine::setBackend(std::make_unique<SdlMixerBackend>());
     } else {
         SimpleAudioEngine::setBackend(nullptr);
@@ -328,7 +327,6 @@ void Platform::shutdown() {
     EngineContext::destroy();
     delete g_platform;  // its drawing backend and window with it
     g_platform = nullptr;
-    SdlMixerBackend::resolver = nullptr;
 }
 
 }  // namespace engine
