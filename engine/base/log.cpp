@@ -113,14 +113,16 @@ void setAndroidLogSink(AndroidLogSink sink) {
     androidSink() = std::move(sink);
 }
 
-void logMissingOnce(const std::string& path) {
+void logOnce(const std::string& line) {
     bool first;
     {
         std::lock_guard<std::mutex> lock(missingMutex());
-        first = missingPaths().insert(path).second;
+        first = missingPaths().insert(line).second;
     }
-    if (first) log("missing content: %s", path.c_str());
+    if (first) log("%s", line.c_str());
 }
+
+void logMissingOnce(const std::string& path) { logOnce("missing content: " + path); }
 
 void resetMissingLog() {
     std::lock_guard<std::mutex> lock(missingMutex());

@@ -17,7 +17,8 @@ int androidLogPrint(int prio, const char* tag, const char* fmt, ...) __attribute
 using AndroidLogSink = std::function<void(int prio, const std::string& tag, const std::string& text)>;
 void setAndroidLogSink(AndroidLogSink sink);
 
-// Logs "missing content: PATH" once per path for the whole run.
+// Logs the line once for the whole run; logMissingOnce logs "missing content: PATH" so.
+void logOnce(const std::string& line);
 void logMissingOnce(const std::string& path);
 void resetMissingLog();
 
