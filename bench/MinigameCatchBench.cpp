@@ -9,8 +9,8 @@
 #include "engine/node/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
-#include "frame/GameApp.h"
 #include "frame/Management.h"
+#include "frame/Random.h"
 #include "minigames/minigame5/minigame_5_main.h"
 #include "minigames/minigame6/minigame_6_main.h"
 
@@ -22,7 +22,7 @@ constexpr double kSettleSeconds = 8;  // minigame 5: two pots down, a third fall
 
 template <class T>
 bool start(benchmark::State& state, bool gl) {
-    GameApp::setSeed(1);
+    setFixedSeed(1);
     PlatformOptions po;
     po.contentDir = PEMO_DEFAULT_CONTENT_DIR;
     po.writableDir = "/tmp/pemo-bench";

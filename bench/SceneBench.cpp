@@ -9,12 +9,13 @@
 #include <ctime>
 #include <string>
 
+#include "app/GameApp.h"
 #include "engine/director/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/renderer/Renderer.h"
-#include "frame/GameApp.h"
 #include "frame/LocalDate.h"
+#include "frame/Random.h"
 #include "frame/SceneTable.h"
 
 using namespace engine;
@@ -30,7 +31,7 @@ bool startGame(bool gl, std::string& why) {
     Platform::setGame(GameApp::entry());
     time_t t = 0;
     if (LocalDate::parse("2026-06-15T10:00:00", t)) LocalDate::setFixedTime(t);
-    GameApp::setSeed(1);
+    setFixedSeed(1);
     PlatformOptions po;
     po.contentDir = PEMO_DEFAULT_CONTENT_DIR;
     po.writableDir = "/tmp/pemo-bench";

@@ -27,10 +27,10 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "frame/ActorSprite.h"
-#include "frame/GameApp.h"
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
 #include "frame/PopupLayer.h"
+#include "frame/Random.h"
 #include "frame/SceneTable.h"
 #include "frame/Settings.h"
 #include "frame/popup_message.h"
@@ -698,7 +698,7 @@ int Monkey::launch(int launch, long budget, long& sent) {
         time_t t;
         if (LocalDate::parse(opts_.date.c_str(), t)) LocalDate::setFixedTime(t);
     }
-    GameApp::setSeed(seed_ * 1000 + launch + long(worker_) * 1000003L);
+    setFixedSeed(seed_ * 1000 + launch + long(worker_) * 1000003L);
 
     static const char* const langs[] = {"en", "ko", "zh", "fr"};
     PlatformOptions po;

@@ -14,8 +14,8 @@
 #include "engine/director/Director.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
-#include "frame/GameApp.h"
 #include "frame/LocalDate.h"
+#include "frame/Random.h"
 
 using namespace engine;
 
@@ -48,7 +48,7 @@ int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
         time_t t;
         if (LocalDate::parse(opts.date.c_str(), t)) LocalDate::setFixedTime(t);
     }
-    if (opts.hasSeed) GameApp::setSeed(opts.seed);
+    if (opts.hasSeed) setFixedSeed(opts.seed);
     std::string data = dataFolder(opts);
     makeDirs(data);
     int lock = -2;

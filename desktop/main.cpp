@@ -6,8 +6,8 @@
 #include "Monkey.h"
 #include "Options.h"
 #include "Runner.h"
+#include "app/GameApp.h"
 #include "engine/platform/Platform.h"
-#include "frame/GameApp.h"
 
 int main(int argc, char** argv) {
     engine::Platform::setGame(GameApp::entry());

@@ -2,6 +2,7 @@
 
 #include "engine/base/EngineContext.h"
 #include "engine/base/log.h"
+#include "frame/Analytics.h"
 #include "frame/popup_loading.h"
 
 using namespace engine;
@@ -52,24 +53,24 @@ void Management::callActivity(const char* method, int arg) {
 }
 
 void Management::openCompanyFace() {
-    sendAnalysisEvent(203);
+    sendAnalysisEvent(analytics::kMakerFacebook);
     callActivity("openfacebook");
 }
 
 void Management::openReview() {
-    sendAnalysisEvent(201);
+    sendAnalysisEvent(analytics::kMakerReview);
     log("Management::openReview() android");
     callActivity("openreview");
 }
 
 void Management::openCompanyApp() {
-    sendAnalysisEvent(202);
+    sendAnalysisEvent(analytics::kMakerApps);
     log("Management::openCompanyApp() android");
     callActivity("openrecompanyapp");
 }
 
 void Management::openCompanyHome() {
-    sendAnalysisEvent(200);
+    sendAnalysisEvent(analytics::kMakerHome);
     log("Management::openCompanyHome() android");
     callActivity("openhome");
 }
@@ -90,12 +91,12 @@ void Management::saveGallery(std::string path) {
 }
 
 void Management::moreApps(int n) {
-    sendAnalysisEvent(1000);
+    sendAnalysisEvent(analytics::kStorePage);
     callActivity("moreapps", n);
 }
 
 void Management::crosspromotion(int n) {
-    sendAnalysisEvent(20000 + n);
+    sendAnalysisEvent(analytics::kPromotionItem + n);
     callActivity("crosspromotion", n);
 }
 
@@ -110,7 +111,7 @@ void Management::hideKidoz() { callActivity("hidePanelToView"); }
 void Management::showKidozBanner() { callActivity("addFlexiPointToView"); }
 
 void Management::openTarvo() {
-    sendAnalysisEvent(888);
+    sendAnalysisEvent(analytics::kOtherProduct);
     callActivity("opentarvo");
 }
 

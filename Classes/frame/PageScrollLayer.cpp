@@ -1,9 +1,9 @@
 #include "frame/PageScrollLayer.h"
 
+#include <utility>
+
 #include "engine/actions/Action.h"
 #include "engine/director/Director.h"
-#include "games/game1/game1_play_main.h"
-#include "games/game3/game3_main.h"
 
 using namespace engine;
 
@@ -49,10 +49,13 @@ void PageScrollLayer::slideTo(float x, float duration) {
     runAction(slide);
 }
 
-void PageScrollLayer::tellOwners(bool game3Too) {
-    if (game1_play_main* shopping = game1_play_main::sharedgame1_play_main()) shopping->resetNavi(currentScreen - 1);
-    if (!game3Too) return;
-    if (game3_main* sorting = game3_main::sharedgame3_main()) sorting->resetNavi(currentScreen - 1);
+void PageScrollLayer::setPageChanged(PageChanged call, bool tellJumps) {
+    pageChanged = std::move(call);
+    tellsJumps = tellJumps;
+}
+
+void PageScrollLayer::tellOwner(bool jump) {
+    if (pageChanged && (!jump || tellsJumps)) pageChanged(currentScreen - 1);
 }
 
 void PageScrollLayer::reorderPages() {
@@ -64,7 +67,7 @@ void PageScrollLayer::moveToNextPage() {
     if (currentScreen >= totalScreens) return;
     slideTo(-(float(currentScreen) * winSize.width), 0.2f);
     currentScreen += 1;
-    tellOwners(true);
+    tellOwner(false);
     reorderPages();
 }
 
@@ -72,7 +75,7 @@ void PageScrollLayer::moveToPreviousPage() {
     if (currentScreen <= 1) return;
     slideTo(-(float(currentScreen - 2) * winSize.width), 0.2f);
     currentScreen -= 1;
-    tellOwners(true);
+    tellOwner(false);
     reorderPages();
 }
 
@@ -80,7 +83,7 @@ void PageScrollLayer::moveToPage(int page) {
     if (page < 1 || page > totalScreens) return;
     slideTo(-(float(page - 1) * winSize.width), 0.3f);
     currentScreen = page;
-    tellOwners(false);
+    tellOwner(true);
     reorderPages();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/base/types.h"
 #include "engine/node/Layer.h"
 
 // Horizontal pager: up to four full-window pages side by side. Moves slide the pager one
-// page (or to a given page) and tell the owning scene's resetNavi(page counted from 0).
+// page (or to a given page) and tell the owning scene through the call it handed in.
 // The swipe handlers exist but the pager registers no listener for them itself.
 class PageScrollLayer : public engine::Layer {
 public:
@@ -20,6 +21,12 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+    // The owner's page-changed call (its resetNavi), with the page now shown counted from 0,
+    // made before a move returns: on every next and previous move, and on moveToPage too
+    // when tellJumps.
+    using PageChanged = std::function<void(int page0)>;
+    void setPageChanged(PageChanged call, bool tellJumps);
 
     // Each does nothing when it would leave pages 1..totalScreens.
     void moveToNextPage();
@@ -39,6 +46,9 @@ protected:
 
 private:
     void slideTo(float x, float duration);
-    void tellOwners(bool game3Too);
+    void tellOwner(bool jump);
     void reorderPages();
+
+    PageChanged pageChanged;
+    bool tellsJumps = false;
 };

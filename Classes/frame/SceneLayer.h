@@ -155,7 +155,7 @@ protected:
     // The live layer while it is on stage, else null.
     static T* liveInstance() { return static_cast<T*>(instance_); }
 
-    // Hooks of the scene's own Part; all optional but createBG.
+    // The scene's own hooks; all optional but createBG.
     virtual void createBG() = 0;
     virtual void beforeMusic() {}
     virtual void startOwnMusic() {}

@@ -16,6 +16,7 @@ public:
         engine::Scene* (*throughWhite)();  // its loader, fading in through white
     };
 
+    // Defined by the game's composition root (app/), the one place that knows every scene.
     static const std::vector<Entry>& entries();
     // The entry named name, or null.
     static const Entry* find(const char* name);

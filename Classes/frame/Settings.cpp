@@ -10,6 +10,13 @@ using engine::UserDefault;
 namespace {
 constexpr SettingKey::Type kInt = SettingKey::Type::Int;
 constexpr SettingKey::Type kBool = SettingKey::Type::Bool;
+
+void list(std::vector<const SettingKey*>& keys, const SettingKey& key) { keys.push_back(&key); }
+
+template <size_t N>
+void list(std::vector<const SettingKey*>& keys, const SettingKey (&group)[N]) {
+    for (const SettingKey& key : group) keys.push_back(&key);
+}
 }  // namespace
 
 const SettingKey Settings::isSetting = {"isSetting", kBool, 0, 0, 1};
@@ -31,12 +38,10 @@ const SettingKey Settings::game2_idx = {"game2_idx", kInt, 0, 0, 99};
 
 const std::vector<const SettingKey*>& Settings::all() {
     static const std::vector<const SettingKey*> keys = [] {
-        std::vector<const SettingKey*> k = {&isSetting, &menuIdx,      &materialIdx, &language,
-                                            &ChinaMarket, &Chinalanguage, &xmas,      &firstSetting};
-        for (const SettingKey& m : mission) k.push_back(&m);
-        k.push_back(&money);
-        k.push_back(&history);
-        k.push_back(&game2_idx);
+        std::vector<const SettingKey*> k;
+#define PEMO_LIST_SETTING(name, type) list(k, name);
+        PEMO_SETTING_KEYS(PEMO_LIST_SETTING)
+#undef PEMO_LIST_SETTING
         return k;
     }();
     return keys;

@@ -13,24 +13,35 @@ struct SettingKey {
     int hi;
 };
 
+template <class T>
+using SettingDecl = T;
+
+// Every settings key of the table, in table order: its name and its declaration's type. The
+// declarations in Settings and the list all() returns are both made from it, so a key cannot
+// be declared and left out of the list (nor listed without a definition: it would not link).
+#define PEMO_SETTING_KEYS(KEY)    \
+    KEY(isSetting, SettingKey)    \
+    KEY(menuIdx, SettingKey)      \
+    KEY(materialIdx, SettingKey)  \
+    KEY(language, SettingKey)     \
+    KEY(ChinaMarket, SettingKey)  \
+    KEY(Chinalanguage, SettingKey) \
+    KEY(xmas, SettingKey)         \
+    KEY(firstSetting, SettingKey) \
+    KEY(mission, SettingKey[7]) /* "mission_1.mp3" .. "mission_7.mp3" */ \
+    KEY(money, SettingKey)        \
+    KEY(history, SettingKey)      \
+    KEY(game2_idx, SettingKey)
+
 // The table of every settings key the game reads or writes, and the one typed way to
 // read and write them. Reads never leave a key's range: a stored value outside it reads
 // as the nearest valid value, a key never written reads as its default. Reading never
 // writes the store.
 class Settings {
 public:
-    static const SettingKey isSetting;
-    static const SettingKey menuIdx;
-    static const SettingKey materialIdx;
-    static const SettingKey language;
-    static const SettingKey ChinaMarket;
-    static const SettingKey Chinalanguage;
-    static const SettingKey xmas;
-    static const SettingKey firstSetting;
-    static const SettingKey mission[7];  // "mission_1.mp3" .. "mission_7.mp3"
-    static const SettingKey money;
-    static const SettingKey history;
-    static const SettingKey game2_idx;
+#define PEMO_DECLARE_SETTING(name, type) static const SettingDecl<type> name;
+    PEMO_SETTING_KEYS(PEMO_DECLARE_SETTING)
+#undef PEMO_DECLARE_SETTING
 
     // Every key, in table order.
     static const std::vector<const SettingKey*>& all();

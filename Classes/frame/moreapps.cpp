@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "engine/base/log.h"
+#include "frame/GrownUps.h"
 #include "frame/Management.h"
 #include "frame/popup_apps.h"
-#include "hubs/index_page.h"
 
 moreapps* moreapps::create() { return build<moreapps>(); }
 
@@ -24,8 +24,7 @@ bool moreapps::init() {
 void moreapps::onExit() { PromoButtonLayer::onExit(); }
 
 void moreapps::callbackapp(engine::Ref*) {
-    index_page* menu = index_page::sharedindex_page();
-    if (menu && menu->isParentsOpen) return;
+    if (GrownUps::isPageDown()) return;
     playClick();
     popup_apps* gate = popup_apps::create();
     if (!gate) return;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "engine/base/log.h"
+#include "frame/GrownUps.h"
 #include "frame/shop_detail.h"
-#include "hubs/popup_gate.h"
 
 shop_icn* shop_icn::create() { return build<shop_icn>(); }
 
@@ -29,10 +29,7 @@ void shop_icn::onExit() { PromoButtonLayer::onExit(); }
 void shop_icn::callbackapp(engine::Ref*) {
     playClick();
     // the page leads out of the app: a grown-up answers first (a right answer opens it)
-    if (popup_gate* gate = popup_gate::create()) {
-        gate->setIndex(3);
-        gate->show();
-    }
+    GrownUps::openGate(3);
 }
 
 void shop_icn::openDetail() {

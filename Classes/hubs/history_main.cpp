@@ -11,6 +11,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
+#include "frame/Analytics.h"
 #include "frame/Management.h"
 #include "frame/MenuButton.h"
 #include "frame/Settings.h"
@@ -64,7 +65,7 @@ void history_main::show() {
         return;
     }
     Management* m = Management::sharedManagement();
-    m->sendAnalysisEvent(11);
+    m->sendAnalysisEvent(analytics::kAlbum);
     isBuying = false;
     isHidden = false;
     m->isPopupOpen = true;

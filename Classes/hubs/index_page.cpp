@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/actions/Action.h"
+#include "frame/Analytics.h"
 #include "frame/MenuButton.h"
 #include "frame/PromotionPick.h"
 #include "frame/Settings.h"
@@ -126,7 +127,7 @@ void index_page::callbackDoor(Ref* sender) {
 }
 
 void index_page::callbackVideo(Ref*) {
-    Management::sharedManagement()->sendAnalysisEvent(20);
+    Management::sharedManagement()->sendAnalysisEvent(analytics::kIntroVideo);
     video->setEnabled(true);
     video->setVisible(true);
     video->seekTo(0);

@@ -98,18 +98,23 @@ void kitchen_main::createBG() {
         kitchenLayer->addChild(prop, 4);
     }
 
+    // the minigames' hotspots: each tap leaves for its minigame's scene
     struct Hotspot {
         float x, y;
-        void (kitchen_main::*handler)(Ref*);
+        const char* scene;
     };
     const Hotspot hotspots[] = {
-        {310, H / 2 + 10, &kitchen_main::callbackMiniGame1},  {590, H / 2, &kitchen_main::callbackMiniGame2},
-        {900, H / 2 + 10, &kitchen_main::callbackMiniGame3},  {700, H / 2 + 200, &kitchen_main::callbackMiniGame4},
-        {600, H / 2 + 200, &kitchen_main::callbackMiniGame4}, {1170, H / 2 + 30, &kitchen_main::callbackMiniGame5},
-        {290, H / 2 + 160, &kitchen_main::callbackMiniGame6}, {430, H / 2 + 160, &kitchen_main::callbackMiniGame6},
+        {310, H / 2 + 10, "minigame_1_main"},  {590, H / 2, "minigame_2_main"},
+        {900, H / 2 + 10, "minigame_3_main"},  {700, H / 2 + 200, "minigame_4_main"},
+        {600, H / 2 + 200, "minigame_4_main"}, {1170, H / 2 + 30, "minigame_5_main"},
+        {290, H / 2 + 160, "minigame_6_main"}, {430, H / 2 + 160, "minigame_6_main"},
     };
-    for (const Hotspot& s : hotspots)
-        addMenuButton(kitchenLayer, "img/btn/touch.png", Vec2(s.x, s.y), 10, s.handler)->setOpacity(0);
+    for (const Hotspot& s : hotspots) {
+        const char* scene = s.scene;
+        auto* item = addImageButton(kitchenLayer, "img/btn/touch.png", Vec2(s.x, s.y), 10,
+                                    [this, scene](Ref*) { callbackMiniGame(scene); });
+        item->getParent()->setOpacity(0);
+    }
 }
 
 bool kitchen_main::setup() {
@@ -149,21 +154,6 @@ void kitchen_main::callbackMove(Ref*) {
 
 void kitchen_main::callbackMoveOut(Ref* sender) { callbackMove(sender); }
 
-void kitchen_main::callbackMiniGame1(Ref*) {
-    if (answer()) goTo("minigame_1_main");
-}
-void kitchen_main::callbackMiniGame2(Ref*) {
-    if (answer()) goTo("minigame_2_main");
-}
-void kitchen_main::callbackMiniGame3(Ref*) {
-    if (answer()) goTo("minigame_3_main");
-}
-void kitchen_main::callbackMiniGame4(Ref*) {
-    if (answer()) goTo("minigame_4_main");
-}
-void kitchen_main::callbackMiniGame5(Ref*) {
-    if (answer()) goTo("minigame_5_main");
-}
-void kitchen_main::callbackMiniGame6(Ref*) {
-    if (answer()) goTo("minigame_6_main");
+void kitchen_main::callbackMiniGame(const char* scene) {
+    if (answer()) goTo(scene);
 }

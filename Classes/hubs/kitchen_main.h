@@ -35,12 +35,8 @@ public:
     void callbackBook(engine::Ref* sender);
     void callbackMove(engine::Ref* sender);
     void callbackMoveOut(engine::Ref* sender);
-    void callbackMiniGame1(engine::Ref* sender);
-    void callbackMiniGame2(engine::Ref* sender);
-    void callbackMiniGame3(engine::Ref* sender);
-    void callbackMiniGame4(engine::Ref* sender);
-    void callbackMiniGame5(engine::Ref* sender);
-    void callbackMiniGame6(engine::Ref* sender);
+    // A minigame's hotspot: leaves for that minigame's scene (by its name in the scene table).
+    void callbackMiniGame(const char* scene);
 
     void scrollViewDidScroll(engine::ScrollView* /*view*/) override {}
     void scrollViewDidZoom(engine::ScrollView* /*view*/) override {}

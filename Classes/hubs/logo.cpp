@@ -6,6 +6,7 @@
 #include "engine/actions/Action.h"
 #include "engine/director/Director.h"
 #include "engine/lwf/LWFNode.h"
+#include "frame/Analytics.h"
 #include "frame/LoadingScene.h"
 #include "frame/Management.h"
 #include "frame/Settings.h"
@@ -16,7 +17,7 @@ void logo::beforeMusic() {
     if (!Settings::getBool(Settings::firstSetting)) {
         engine::log("firstsetting");
         for (const SettingKey& mission : Settings::mission) Settings::setInt(mission, 0);
-        Management::sharedManagement()->sendAnalysisEvent(100);
+        Management::sharedManagement()->sendAnalysisEvent(analytics::kFirstRun);
         Settings::setBool(Settings::firstSetting, true);
         Settings::flush();
     }

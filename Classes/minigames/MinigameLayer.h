@@ -3,13 +3,14 @@
 
 #include "engine/audio/SimpleAudioEngine.h"
 #include "frame/ActorSprite.h"
+#include "frame/Analytics.h"
 #include "frame/Management.h"
 #include "frame/PromotionPick.h"
 #include "frame/SceneLayer.h"
 
 // The skeleton the six kitchen minigames share, on top of the scene skeleton. T names its
 // number in kNumber; it returns to the kitchen by the back button and the Back key.
-// Set-up: start values, analytics code kNumber + 4 (after the music when kMusicFirst), the
+// Set-up: start values, the minigame's analytics code (after the music when kMusicFirst), the
 // music, the start voice, the back button, createBG(), then the promotion pick.
 // kStartVoice, when set, is the start voice's file name with %d for the language index;
 // kStopEffectsOnClose stops every sound effect before the back button's click.
@@ -54,5 +55,5 @@ protected:
     }
 
 private:
-    static void sendAnalytics() { Management::sharedManagement()->sendAnalysisEvent(T::kNumber + 4); }
+    static void sendAnalytics() { Management::sharedManagement()->sendAnalysisEvent(analytics::minigame<T::kNumber>()); }
 };

@@ -2,15 +2,19 @@
 
 #include <utility>
 
+#include "engine/base/EngineContext.h"
+
 namespace engine {
 
 namespace {
 constexpr double kEps = 1e-6;  // float frame steps must reach a segment's end on time
 
-LWF::PlayObserver& playObserver() {
-    static LWF::PlayObserver observer;
-    return observer;
-}
+// Set for a run (tests); goes with the engine context.
+struct PlayWatch {
+    LWF::PlayObserver observer;
+};
+
+LWF::PlayObserver& playObserver() { return EngineContext::current().state<PlayWatch>().observer; }
 }  // namespace
 
 LWF::LWF() : LWF(lwf::Description()) {}

@@ -55,7 +55,8 @@ public:
     // Picture to show: the one of the label played last when it names one, else the movie's.
     const std::string& currentPicture() const;
 
-    // Called on every playLabel of every movie (nullptr: none).
+    // Called on every playLabel of every movie of this run (nullptr: none); it goes with the
+    // engine context.
     static void setPlayObserver(PlayObserver observer);
 
 private:

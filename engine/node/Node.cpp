@@ -5,6 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/EngineContext.h"
 #include "engine/director/Director.h"
 #include "engine/event/Event.h"
 #include "engine/node/Scene.h"
@@ -16,7 +17,12 @@
 namespace engine {
 
 namespace {
-unsigned g_arrival = 0;
+// The order in which children were added, counted per run: it breaks ties of z order.
+struct ArrivalCount {
+    unsigned last = 0;
+};
+
+unsigned nextArrival() { return ++EngineContext::current().state<ArrivalCount>().last; }
 constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
 
@@ -106,7 +112,7 @@ void Node::addChild(Node* child, int z) {
 void Node::insertChild(Node* child, int z) {
     child->retain();
     child->localZ_ = z;
-    child->arrival_ = ++g_arrival;
+    child->arrival_ = nextArrival();
     child->setParent(this);
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,
                                 [](int zz, const Node* n) { return zz < n->localZ_; });
@@ -169,7 +175,7 @@ void Node::reorderChild(Node* child, int z) {
     auto it = std::find(children_.begin(), children_.end(), child);
     children_.erase(it);
     child->localZ_ = z;
-    child->arrival_ = ++g_arrival;
+    child->arrival_ = nextArrival();
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,
                                 [](int zz, const Node* n) { return zz < n->localZ_; });
     children_.insert(pos, child);

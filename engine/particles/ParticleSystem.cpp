@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/NumberRange.h"
 #include "engine/base/Plist.h"
@@ -28,10 +29,8 @@ struct SeedSetting {
     unsigned value = 0;
 };
 
-SeedSetting& seedSetting() {
-    static SeedSetting s;
-    return s;
-}
+// Set for a run (tests); goes with the engine context.
+SeedSetting& seedSetting() { return EngineContext::current().state<SeedSetting>(); }
 
 float radians(float degrees) { return degrees * kPi / 180.0f; }
 

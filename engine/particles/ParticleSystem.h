@@ -31,7 +31,8 @@ public:
     static ParticleSystemQuad* create(const std::string& plistPath);
     ~ParticleSystemQuad() override;
 
-    // Systems created afterwards draw their random numbers from this seed (tests).
+    // Systems created afterwards in this run draw their random numbers from this seed (tests);
+    // it goes with the engine context.
     static void setSeed(unsigned seed);
     // Back to a fresh random seed per system.
     static void clearSeed();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/EngineContext.h"
 #include "engine/director/Director.h"
 #include "engine/node/Sprite.h"
 #include "engine/ui/Label.h"
@@ -141,19 +142,24 @@ void MenuItemLabel::setString(const std::string& s) {
 }
 
 namespace {
-std::string g_fontName = "Arial";
-int g_fontSize = 32;
+// The font new font items take, set for the run.
+struct DefaultFont {
+    std::string name = "Arial";
+    int size = 32;
+};
+
+DefaultFont& defaultFont() { return EngineContext::current().state<DefaultFont>(); }
 }  // namespace
 
 MenuItemFont* MenuItemFont::create(const std::string& text, const MenuCallback& cb) {
     auto* m = new MenuItemFont();
-    return autoreleasedIf(m, m->initWithLabel(Label::createWithSystemFont(text, g_fontName, float(g_fontSize)), cb));
+    return autoreleasedIf(m, m->initWithLabel(Label::createWithSystemFont(text, defaultFont().name, float(defaultFont().size)), cb));
 }
 
-void MenuItemFont::setFontName(const std::string& n) { g_fontName = n; }
-const std::string& MenuItemFont::getFontName() { return g_fontName; }
-void MenuItemFont::setFontSize(int s) { g_fontSize = s; }
-int MenuItemFont::getFontSize() { return g_fontSize; }
+void MenuItemFont::setFontName(const std::string& n) { defaultFont().name = n; }
+const std::string& MenuItemFont::getFontName() { return defaultFont().name; }
+void MenuItemFont::setFontSize(int s) { defaultFont().size = s; }
+int MenuItemFont::getFontSize() { return defaultFont().size; }
 
 // Menu
 

@@ -87,6 +87,8 @@ public:
     static MenuItemFont* create(const std::string& text, T* target, void (T::*fn)(Ref*)) {
         return create(text, [target, fn](Ref* s) { (target->*fn)(s); });
     }
+    // The font of the items made afterwards in this run ("Arial", 32 at first); it goes with
+    // the engine context.
     static void setFontName(const std::string& name);
     static const std::string& getFontName();
     static void setFontSize(int size);

@@ -34,9 +34,9 @@
 #include "engine/text/FreeTypeRasterizer.h"
 #include "engine/texture/Texture2D.h"
 #include "engine/texture/TextureCache.h"
-#include "frame/GameApp.h"
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
+#include "frame/Random.h"
 #include "frame/TempDir.h"
 #include "harness/TextFile.h"
 
@@ -183,7 +183,7 @@ protected:
         time_t t = 0;
         LocalDate::parse("2026-06-15T10:00:00", t);
         LocalDate::setFixedTime(t);
-        GameApp::setSeed(1);
+        setFixedSeed(1);
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         PlatformOptions po;
         po.width = 960;

@@ -12,7 +12,6 @@
 #include "engine/director/GLView.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/UserDefault.h"
-#include "frame/GameApp.h"
 #include "frame/LocalDate.h"
 #include "frame/Random.h"
 #include "harness/GameHarness.h"
@@ -186,13 +185,13 @@ TEST(FrameStartup, FixedSeedRepeatsTheGameRandomness) {
     for (long v : game) EXPECT_EQ(v, lrand48());
 
     // twisters: the n-th one after the seed is set is always the same, and differs from the others
-    GameApp::setSeed(4242);
+    setFixedSeed(4242);
     auto a1 = makeTwister()(), a2 = makeTwister()();
-    GameApp::setSeed(4242);
+    setFixedSeed(4242);
     EXPECT_EQ(makeTwister()(), a1);
     EXPECT_EQ(makeTwister()(), a2);
     EXPECT_NE(a1, a2);
-    GameApp::setSeed(4243);
+    setFixedSeed(4243);
     EXPECT_NE(makeTwister()(), a1);
 }
 

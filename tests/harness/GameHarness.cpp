@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/GameApp.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/bridge/JniHelper.h"
 #include "engine/director/Director.h"
 #include "engine/event/Event.h"
 #include "engine/node/Scene.h"
 #include "engine/platform/InputQueue.h"
-#include "frame/GameApp.h"
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
+#include "frame/Random.h"
 
 using namespace engine;
 
@@ -26,7 +27,7 @@ GameHarness::GameHarness(const Options& o) : opts_(o) {
     Platform::shutdown();  // nothing left from an earlier test
     time_t t = 0;
     if (!opts_.date.empty() && LocalDate::parse(opts_.date.c_str(), t)) LocalDate::setFixedTime(t);
-    GameApp::setSeed(opts_.seed);
+    setFixedSeed(opts_.seed);
     PlatformOptions po;
     po.width = opts_.width;
     po.height = opts_.height;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/lwf/LWFNode.h"
+#include "frame/Analytics.h"
 #include "games/game1/game1_chef.h"
 #include "games/game1/game1_popup.h"
 #include "games/game1/game1_recipe.h"
@@ -12,7 +13,7 @@
 using namespace engine;
 
 void game1_main::beforeMusic() {
-    Management::sharedManagement()->sendAnalysisEvent(1);
+    Management::sharedManagement()->sendAnalysisEvent(analytics::game<1>());
     menuIdx = game1_recipe::currentDish();
     maxMenu = game1_recipe::ingredientCount(game1_recipe::currentLevel());
     log("menuidx [%d] maxMenu[%d]", menuIdx, maxMenu);

@@ -80,6 +80,7 @@ void game1_play_main::createScroll() {
     for (const RefPtr<Layer>& p : pages) list.push_back(p.get());
     scroller = PageScrollLayer::create(list, 0);
     if (scroller) {
+        scroller->setPageChanged([this](int page0) { resetNavi(page0); }, true);
         scroller->setContentSize(size);
         scroller->setPosition(0, 0);
         scrollHolder->addChild(scroller);

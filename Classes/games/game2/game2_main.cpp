@@ -10,6 +10,7 @@
 #include "engine/lwf/LWFNode.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/MenuItemToggle.h"
+#include "frame/Analytics.h"
 #include "frame/Settings.h"
 #include "frame/popup_info.h"
 #include "games/game2/game2_npc.h"
@@ -88,7 +89,7 @@ int game2_main::currentRow() {
     return Settings::inRange(Settings::game2_idx, stored) ? int(stored) : 0;
 }
 
-void game2_main::beforeMusic() { Management::sharedManagement()->sendAnalysisEvent(2); }
+void game2_main::beforeMusic() { Management::sharedManagement()->sendAnalysisEvent(analytics::game<2>()); }
 
 void game2_main::afterMusic() {
     game2::playVoice("snd/waiter/waiter_game2_intro_%d_%d.mp3", int(lrand48() % 2), game2::languageIndex());

@@ -7,6 +7,7 @@
 #include "engine/actions/Action.h"
 #include "engine/lwf/LWF.h"
 #include "engine/lwf/LWFNode.h"
+#include "frame/Analytics.h"
 #include "frame/Management.h"
 #include "frame/PageScrollLayer.h"
 #include "frame/popup_result.h"
@@ -16,7 +17,7 @@
 
 using namespace engine;
 
-void game3_main::beforeMusic() { Management::sharedManagement()->sendAnalysisEvent(3); }
+void game3_main::beforeMusic() { Management::sharedManagement()->sendAnalysisEvent(analytics::game<3>()); }
 
 void game3_main::afterMusic() {
     for (int& food : Management::sharedManagement()->pickedFood) food = 0;
@@ -94,6 +95,8 @@ void game3_main::createScroll() {
     for (const RefPtr<Layer>& page : pageArray) pages.push_back(page.get());
     scroller = PageScrollLayer::create(pages, 0);
     if (!scroller) return;
+    // told of its arrows' moves only
+    scroller->setPageChanged([this](int page0) { resetNavi(page0); }, false);
     scroller->setContentSize(Size(w, h));
     scroller->setPosition(0, 0);
     pageHolder->addChild(scroller);

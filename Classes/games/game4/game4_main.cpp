@@ -5,6 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/texture/Texture2D.h"
+#include "frame/Analytics.h"
 #include "frame/Management.h"
 #include "frame/Settings.h"
 #include "frame/Pictures.h"
@@ -118,7 +119,7 @@ Sprite*& game4_main::cakeSprite(Kind kind) {
     return topSprite;
 }
 
-void game4_main::beforeMusic() { Management::sharedManagement()->sendAnalysisEvent(4); }
+void game4_main::beforeMusic() { Management::sharedManagement()->sendAnalysisEvent(analytics::game<4>()); }
 
 void game4_main::createBG() {
     addPicture(this, "img/game_04/vorlin_game04_bg01.png", Vec2(size.width / 2, size.height / 2), 0);

@@ -9,9 +9,9 @@
 #include "frame/LoadingScene.h"
 #include "frame/PageScrollLayer.h"
 #include "frame/ScrollMenu.h"
+#include "frame/widgets/WidgetStage.h"
 #include "games/game1/game1_play_main.h"
 #include "games/game3/game3_main.h"
-#include "frame/widgets/WidgetStage.h"
 
 using namespace engine;
 
@@ -33,7 +33,7 @@ Texture2D* picture(const char* path) { return TextureCache::getInstance()->addIm
 
 }  // namespace
 
-// The pager inside game 3's sorting scene, which hears of every next and previous move.
+// The pager of game 3's sorting scene, which hears of every next and previous move.
 class Pager : public WidgetStage {
 protected:
     void SetUp() override {
@@ -42,10 +42,8 @@ protected:
         ASSERT_TRUE(h->runUntilScene("game3_main"));
         sorting = game3_main::sharedgame3_main();
         ASSERT_NE(sorting, nullptr);
-        pager = PageScrollLayer::create(makePages(4), 0);
+        pager = sorting->scroller;
         ASSERT_NE(pager, nullptr);
-        pager->setContentSize(Director::getInstance()->getVisibleSize());
-        sorting->addChild(pager);
     }
 
     game3_main* sorting = nullptr;
@@ -132,7 +130,7 @@ TEST_F(Pager, TakesAtMostFourPages) {
     EXPECT_EQ(two->currentScreen, 2);
 }
 
-TEST_F(Pager, MoveToPageTellsOnlyGameOne) {
+TEST_F(Pager, MoveToPageIsNotToldToGameThree) {
     sorting->currentPage = -1;
     pager->moveToPage(3);
     EXPECT_EQ(pager->currentScreen, 3);
@@ -156,8 +154,8 @@ TEST(PagerInGameOne, ShoppingSceneHearsEveryMove) {
         shopping->addChild(dots[i]);
         shopping->pageDots[i] = dots[i];
     }
-    PageScrollLayer* pager = PageScrollLayer::create(makePages(4), 0);
-    shopping->addChild(pager);
+    PageScrollLayer* pager = shopping->scroller;
+    ASSERT_NE(pager, nullptr);
 
     pager->moveToNextPage();
     EXPECT_EQ(shopping->currentPage, 2);

@@ -69,6 +69,9 @@ TEST(HubsSplash, LogoRecordsTheFirstRunOncePerInstallAndTrackViewEveryLaunch) {
 // Each splash's timeline counts from the frame it takes the stage.
 TEST(HubsSplash, LogoThenTitleRunTheirTimelinesWhateverTheChildDoes) {
     std::vector<std::pair<std::string, double>> labels;
+    GameHarness::Options o;
+    o.launch = false;
+    GameHarness h(o);  // the observer goes with the run
     struct Observer {
         explicit Observer(std::vector<std::pair<std::string, double>>& out) {
             engine::LWF::setPlayObserver([&out](const std::string& inst, const std::string& label) {
@@ -78,7 +81,7 @@ TEST(HubsSplash, LogoThenTitleRunTheirTimelinesWhateverTheChildDoes) {
         ~Observer() { engine::LWF::setPlayObserver(nullptr); }
     } observer(labels);
 
-    GameHarness h;
+    h.launch();
     h.frames(1);
     ASSERT_EQ(h.sceneName(), "logo");
     const double logoAt = h.timeOf("scene", "logo");

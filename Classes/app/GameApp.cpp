@@ -1,10 +1,9 @@
-#include "frame/GameApp.h"
+#include "app/GameApp.h"
 
 #include <cstdlib>
 #include <ctime>
 
 #include "engine/audio/SimpleAudioEngine.h"
-#include "engine/base/EngineContext.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
@@ -17,33 +16,11 @@ using namespace engine;
 
 namespace {
 const char* const kTitle = "Pemo's Vorlin";
-// The run's fixed seed (--seed, tests); it goes with the engine context.
-struct FixedSeed {
-    bool set = false;
-    long seed = 0;
-};
-
-FixedSeed& fixedSeed() { return EngineContext::current().state<FixedSeed>(); }
 }  // namespace
 
 GameApp::GameApp() = default;
 
 GameApp::~GameApp() = default;
-
-void GameApp::setSeed(long seed) {
-    fixedSeed().set = true;
-    fixedSeed().seed = seed;
-    resetTwisterSequence();
-}
-
-void GameApp::clearSeed() {
-    fixedSeed().set = false;
-    resetTwisterSequence();
-}
-
-bool GameApp::hasSeed() { return fixedSeed().set; }
-
-long GameApp::seed() { return fixedSeed().seed; }
 
 void GameApp::initGLContextAttrs() {
     const int attrs[6] = {8, 8, 8, 8, 24, 8};  // r, g, b, a, depth, stencil
@@ -62,7 +39,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setProjection(Director::Projection::_2D);
     view->setDesignResolutionSize(1024, 768, ResolutionPolicy::FIXED_HEIGHT);
 
-    srand48(fixedSeed().set ? fixedSeed().seed : long(time(nullptr)));
+    srand48(hasFixedSeed() ? fixedSeed() : long(time(nullptr)));
 
     if (!Settings::getBool(Settings::isSetting)) {
         Settings::setInt(Settings::menuIdx, 1);

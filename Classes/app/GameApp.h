@@ -16,10 +16,4 @@ public:
     // What the program hands the platform at start-up: the native entry that creates the
     // application, and the activity methods the game calls.
     static engine::GameEntry entry();
-
-    // A fixed seed for lrand48 and the twisters (--seed, tests); otherwise the clock seeds.
-    static void setSeed(long seed);
-    static void clearSeed();
-    static bool hasSeed();
-    static long seed();
 };
