@@ -8,9 +8,11 @@
 #include "Runner.h"
 #include "app/GameApp.h"
 #include "engine/platform/Platform.h"
+#include "tools/content/PackSizes.h"
 
 int main(int argc, char** argv) {
     engine::Platform::setGame(GameApp::entry());
+    engine::Platform::setPackSizes(&content::packPictureSizes);
     std::vector<std::string> args(argv + 1, argv + argc);
     Options opts;
     std::string error;

@@ -1,10 +1,10 @@
 // The content manifest, and a missing picture sized from it.
 #include "FuzzSupport.h"
-#include "engine/base/ContentManifest.h"
+#include "tools/content/ContentManifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::scratch();  // quiet log
-    engine::ContentManifest m;
+    content::ContentManifest m;
     m.parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
     for (const auto& e : m.entries()) {
         engine::Size s;

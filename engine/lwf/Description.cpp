@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/NumberRange.h"
 #include "engine/base/log.h"
@@ -16,9 +17,13 @@ namespace lwf {
 
 namespace {
 
-// Movies are created again and again (snowflakes): report each bad line only once.
+// Movies are created again and again (snowflakes): report each bad line only once a run.
+struct LoggedLines {
+    std::set<std::string> seen;
+};
+
 void logOnce(const std::string& source, int lineNo, const std::string& line, const char* why) {
-    static std::set<std::string> seen;
+    std::set<std::string>& seen = EngineContext::current().state<LoggedLines>().seen;
     if (seen.size() >= 4096) seen.clear();  // a flood of damaged files cannot grow it without end
     std::string key = source + '\n' + std::to_string(lineNo) + '\n' + line;
     if (!seen.insert(key).second) return;

@@ -1,19 +1,15 @@
 #include "engine/platform/Platform.h"
 
 #include <cxxabi.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <typeinfo>
 
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AtomicFile.h"
-#include "engine/base/ContentManifest.h"
 #include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
@@ -47,46 +43,6 @@ void installFonts() {
     FontRasterizer::setInstance(std::make_unique<FreeTypeRasterizer>());
 }
 
-// The pack's manifest gives missing pictures their sizes; a pack without one (the real pack)
-// takes the fallback manifest's. Parsed once per manifest file.
-void installManifestSizes(const std::string& fallback) {
-    static std::string key;
-    static std::shared_ptr<const ContentManifest> cached;
-    std::string file = FileUtils::getInstance()->fullPathForFilename("manifest.txt");
-    struct stat st {};
-    bool own = stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    if (!own) {
-        file = fallback;
-        if (file.empty() || stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            TextureCache::getInstance()->setSizeHint(nullptr);
-            return;
-        }
-    }
-    const std::string k = file + "|" + std::to_string(long(st.st_mtime)) + "|" + std::to_string(long(st.st_size));
-    if (k != key || !cached) {
-        auto m = std::make_shared<ContentManifest>();
-        cached.reset();
-        key.clear();
-        std::string text;
-        if (own) {
-            if (!FileUtils::getInstance()->getContents("manifest.txt", text)) text.clear();
-        } else {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            text = ss.str();
-        }
-        if (text.empty()) {
-            TextureCache::getInstance()->setSizeHint(nullptr);
-            return;
-        }
-        m->parse(text, own ? "manifest.txt" : file);
-        cached = std::move(m);
-        key = k;
-    }
-    TextureCache::getInstance()->setSizeHint(ContentManifest::sizeLookup(cached));
-}
-
 std::string demangle(const char* name) {
     int status = 0;
     char* d = abi::__cxa_demangle(name, nullptr, nullptr, &status);
@@ -116,9 +72,17 @@ GameEntry& gameEntry() {
     static GameEntry entry;
     return entry;
 }
+
+
+Platform::PackSizes& packSizes() {
+    static Platform::PackSizes sizes;
+    return sizes;
+}
 }  // namespace
 
 void Platform::setGame(GameEntry entry) { gameEntry() = std::move(entry); }
+
+void Platform::setPackSizes(PackSizes sizes) { packSizes() = std::move(sizes); }
 
 const GameEntry& Platform::game() { return gameEntry(); }
 
@@ -166,7 +130,7 @@ bool Platform::init(const PlatformOptions& opts) {
     if (!opts.writableDir.empty()) FileUtils::getInstance()->setWritablePath(opts.writableDir);
     // what a killed run was writing never became a file: its temporaries go
     removeStaleTemporaries(FileUtils::getInstance()->getWritablePath());
-    installManifestSizes(opts.manifestFile);
+    TextureCache::getInstance()->setSizeHint(packSizes() ? packSizes()(opts.manifestFile) : nullptr);
 
 
     UserDefault::destroyInstance();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/bridge/JniHelper.h"
+#include "engine/texture/TextureCache.h"
 
 namespace engine {
 
@@ -60,6 +61,12 @@ public:
     // creates no application and the bridge host knows no method.
     static void setGame(GameEntry entry);
     static const GameEntry& game();
+    // How a run learns the sizes of the pictures its pack lacks: called at every init once the
+    // content root is set, with PlatformOptions::manifestFile. The program hands it over at
+    // start-up, for every later run of the process (the engine reads no manifest itself);
+    // without one a missing picture has no known size.
+    using PackSizes = std::function<TextureCache::SizeHint(const std::string& fallbackManifest)>;
+    static void setPackSizes(PackSizes sizes);
     // Sets up the engine (view, fonts, store, audio, bridge, records, drawing). Call once per
     // run. False when the drawing asked for could not be had (drawingError() says why): the
     // run then goes on with the null backend.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/ContentManifest.h"
+#include "tools/content/ContentManifest.h"
 #include "engine/base/Ref.h"
 #include "engine/base/log.h"
 #include "engine/image/Image.h"
@@ -21,7 +21,7 @@
 #include "engine/texture/TextureCache.h"
 #include "harness/TextFile.h"
 
-using engine::ContentManifest;
+using content::ContentManifest;
 namespace fs = std::filesystem;
 
 namespace {

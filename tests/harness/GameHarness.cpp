@@ -13,6 +13,7 @@
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
 #include "frame/Random.h"
+#include "tools/content/PackSizes.h"
 
 using namespace engine;
 
@@ -20,7 +21,8 @@ GameHarness::GameHarness() : GameHarness(Options()) {}
 
 namespace {
 // The test program hands the game to the platform at start-up, as the desktop program does.
-const bool kGameHandedOver = (Platform::setGame(GameApp::entry()), true);
+const bool kGameHandedOver =
+    (Platform::setGame(GameApp::entry()), Platform::setPackSizes(&content::packPictureSizes), true);
 }  // namespace
 
 GameHarness::GameHarness(const Options& o) : opts_(o) {

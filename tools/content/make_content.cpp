@@ -26,14 +26,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/ContentManifest.h"
+#include "tools/content/ContentManifest.h"
 #include "engine/base/log.h"
 #include "engine/image/Image.h"
 #include "engine/text/FreeTypeRasterizer.h"
-#include "engine/video/VideoEncode.h"
+#include "tools/content/TestVideo.h"
 
 namespace fs = std::filesystem;
-using engine::ContentManifest;
+using content::ContentManifest;
 using engine::Image;
 using Entry = ContentManifest::Entry;
 using Kind = ContentManifest::Kind;
@@ -634,7 +634,7 @@ void makeVideo(const fs::path& out, const ContentManifest::Entry& e) {
     std::error_code ec;
     fs::create_directories(tmp.parent_path(), ec);
     Bytes bytes;
-    if (!engine::writeTestVideo(tmp.string(), w, h, 72, 24, true) || !readFile(tmp, bytes)) {
+    if (!content::writeTestVideo(tmp.string(), w, h, 72, 24, true) || !readFile(tmp, bytes)) {
         complain(e.path + ": cannot encode the video");
     } else {
         emit(out, e.path, bytes);

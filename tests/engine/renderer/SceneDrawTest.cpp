@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/ContentManifest.h"
+#include "tools/content/ContentManifest.h"
 #include "engine/base/Ref.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
@@ -31,6 +31,7 @@
 #include "engine/ui/ScrollView.h"
 
 using namespace engine;
+using content::ContentManifest;
 
 namespace {
 

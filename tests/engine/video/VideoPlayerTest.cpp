@@ -14,10 +14,12 @@
 #include "engine/texture/Texture2D.h"
 #include "engine/ui/Menu.h"
 #include "engine/video/VideoDecoder.h"
-#include "engine/video/VideoEncode.h"
+#include "tools/content/TestVideo.h"
 #include "engine/video/VideoPlayer.h"
 
 using namespace engine;
+using content::testVideoGreyLevel;
+using content::writeTestVideo;
 using EventType = VideoPlayer::EventType;
 
 namespace {
@@ -135,14 +137,14 @@ TEST_F(VideoPlayerTest, TheEncodedTestVideoDecodesFrameByFrame) {
 }
 
 TEST_F(VideoPlayerTest, APictureLargerThan4096ASideIsRefusedAtOpen) {
-    ASSERT_TRUE(writeTestVideo(dir_ + "/wide.mp4", 4112, 16, 2, 16));
-    ASSERT_TRUE(writeTestVideo(dir_ + "/widest.mp4", 4096, 16, 2, 16));
+    ASSERT_TRUE(writeTestVideo(dir_ + "/past_4096.mp4", 4112, 16, 2, 16));
+    ASSERT_TRUE(writeTestVideo(dir_ + "/at_4096.mp4", 4096, 16, 2, 16));
     VideoDecoder dec;
     std::string why;
-    EXPECT_FALSE(dec.open(dir_ + "/wide.mp4", &why));
+    EXPECT_FALSE(dec.open(dir_ + "/past_4096.mp4", &why));
     EXPECT_EQ(why, "4112 x 16 is larger than 4096 a side");
     EXPECT_FALSE(dec.isOpen());
-    EXPECT_TRUE(dec.open(dir_ + "/widest.mp4", &why)) << why;
+    EXPECT_TRUE(dec.open(dir_ + "/at_4096.mp4", &why)) << why;
 }
 
 TEST_F(VideoPlayerTest, APictureThatGrowsMidStreamIsScaledToTheOpenedSize) {

@@ -11,10 +11,11 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/video/AudioTrack.h"
-#include "engine/video/VideoEncode.h"
+#include "tools/content/TestVideo.h"
 #include "engine/video/VideoPlayer.h"
 
 using namespace engine;
+using content::writeTestVideo;
 using EventType = VideoPlayer::EventType;
 
 namespace {

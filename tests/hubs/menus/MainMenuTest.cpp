@@ -11,7 +11,7 @@
 #include "engine/lwf/LWF.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
-#include "engine/video/VideoEncode.h"
+#include "tools/content/TestVideo.h"
 #include "frame/popup_message.h"
 #include "frame/shop_icn.h"
 #include "frame/tarvo_banner.h"
@@ -33,7 +33,7 @@ public:
         for (const auto& e : fs::directory_iterator(GameHarness::defaultContentDir()))
             if (e.path().filename() != index_page::kVideoFile)
                 fs::create_symlink(e.path(), fs::path(dir_.path()) / e.path().filename());
-        ok_ = engine::writeTestVideo(dir_.file(index_page::kVideoFile), 64, 48, seconds * 10, 10);
+        ok_ = content::writeTestVideo(dir_.file(index_page::kVideoFile), 64, 48, seconds * 10, 10);
     }
     bool ok() const { return ok_; }
     GameHarness::Options options() const {

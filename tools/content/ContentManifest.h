@@ -7,7 +7,10 @@
 
 #include "engine/base/types.h"
 
-namespace engine {
+namespace content {
+
+using engine::Rect;
+using engine::Size;
 
 // The list of content files of the placeholder pack (content/manifest.txt, copied into the
 // pack as "manifest.txt"; its header documents the format). Patterns are expanded: every
@@ -78,4 +81,4 @@ private:
     std::vector<std::string> errors_;
 };
 
-}  // namespace engine
+}  // namespace content

@@ -1,4 +1,4 @@
-#include "engine/base/ContentManifest.h"
+#include "tools/content/ContentManifest.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,9 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/log.h"
 
-namespace engine {
+namespace content {
+
+using namespace engine;
 
 namespace {
 
@@ -464,4 +466,4 @@ ContentManifest::SizeLookup ContentManifest::sizeLookup(std::shared_ptr<const Co
     return [manifest](const std::string& path, Size& out) { return manifest->pictureSize(path, out); };
 }
 
-}  // namespace engine
+}  // namespace content

@@ -1,9 +1,7 @@
 #pragma once
 #include <string>
 
-namespace engine {
-
-struct Image;
+namespace content {
 
 // Writes a short silent test video: frames of width x height (even, at least 16) at fps,
 // MPEG-4 part 2 in the container the file name asks for (".mp4", ".avi", ...), or
@@ -17,4 +15,4 @@ bool writeTestVideo(const std::string& path, int width, int height, int frames, 
 // Background grey of frame i of a video made by writeTestVideo.
 int testVideoGreyLevel(int frame, int frames);
 
-}  // namespace engine
+}  // namespace content

@@ -1,4 +1,4 @@
-#include "engine/video/VideoEncode.h"
+#include "tools/content/TestVideo.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,7 +17,9 @@ extern "C" {
 #include "engine/base/log.h"
 #include "engine/image/Image.h"
 
-namespace engine {
+namespace content {
+
+using namespace engine;
 
 namespace {
 
@@ -224,4 +226,4 @@ bool writeTestVideo(const std::string& path, int width, int height, int frames, 
     return ok;
 }
 
-}  // namespace engine
+}  // namespace content
