@@ -558,15 +558,15 @@ bool Monkey::onExitOk(const Vec2& at) const { return exitOk_ && exitOk_->isVisib
 // exit question's OK.
 Vec2 Monkey::pick() {
     collectTargets();
-    // what came up in the last few seconds (the keys are only compared, never followed)
+    // what came up in the last few seconds
     const double now = Platform::getInstance()->time();
-    std::map<Node*, double> seen;
+    std::map<uint64_t, double> seen;
     std::vector<Node*> fresh, untried;
     for (Node* n : targets_) {
-        if (!aimedAt_.count(n)) untried.push_back(n);
-        auto it = firstSeen_.find(n);
+        if (!aimedAt_.count(n->getSerial())) untried.push_back(n);
+        auto it = firstSeen_.find(n->getSerial());
         const double since = it == firstSeen_.end() ? now : it->second;
-        seen[n] = since;
+        seen[n->getSerial()] = since;
         if (now - since < kFreshSeconds) fresh.push_back(n);
     }
     firstSeen_.swap(seen);
@@ -578,7 +578,7 @@ Vec2 Monkey::pick() {
                                              : !untried.empty() && chance(kUntried) ? untried
                                                                                     : targets_;
             Node* n = from[size_t(between(0, int(from.size()) - 1))];
-            aimedAt_.insert(n);
+            aimedAt_.insert(n->getSerial());
             at = pointIn(n, rng_);
             if (at.x < 0 || at.x > width_ || at.y < 0 || at.y > height_) at = n->convertToWorldSpaceAR(Vec2(0, 0));
         } else {
