@@ -15,6 +15,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "engine/base/log.h"
 #include "engine/video/MediaStream.h"
 
 namespace engine {
@@ -180,6 +181,7 @@ int64_t seekTo(void* opaque, int64_t offset, int whence) {
 
 // Checks the stream FFmpeg's demuxer finds: codec, rate, channels and length.
 bool checkStream(int fd, uint64_t size, Kind kind, const SoundLimits& l, std::string& why) {
+    const QuietLibraryLines quiet;  // the refusal is the one line a damaged sound gets
     FdReader reader{fd, int64_t(size), 0};
     constexpr int kBuffer = 32768;
     auto* buffer = static_cast<uint8_t*>(av_malloc(kBuffer));

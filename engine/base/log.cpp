@@ -120,7 +120,15 @@ void deliver(LogLevel level, const std::string& line) {
 
 }  // namespace
 
+namespace {
+thread_local int t_quiet = 0;  // QuietLibraryLines alive on this thread
+}  // namespace
+
+QuietLibraryLines::QuietLibraryLines() { ++t_quiet; }
+QuietLibraryLines::~QuietLibraryLines() { --t_quiet; }
+
 void logLibraryLine(LogLevel level, const char* source, const std::string& text) {
+    if (t_quiet > 0) return;
     std::string line = std::string(source ? source : "") + " " + levelName(level) + ": ";
     size_t end = text.size();
     while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;

@@ -19,6 +19,11 @@
 #include "engine/audio/SoundFiles.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/log.h"
+#include "engine/platform/LibraryLogs.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 using engine::AudioBackend;
 using engine::SimpleAudioEngine;
@@ -131,12 +136,15 @@ protected:
         engine::FileUtils::getInstance()->setContentRoot(g_dir);
         engine::resetMissingLog();
         engine::setLogSink([this](const std::string& l) { logs_.push_back(l); });
+        engine::setLogThread();
+        engine::routeLibraryLogs();  // FFmpeg's own lines about a damaged file would be lines of the log too
         auto spy = std::make_unique<Spy>(GetParam().make());
         spy_ = spy.get();
         SimpleAudioEngine::setBackend(std::move(spy));
     }
     void TearDown() override {
         SimpleAudioEngine::setBackend(nullptr);
+        av_log_set_callback(av_log_default_callback);
         engine::setLogSink(nullptr);
         engine::resetMissingLog();
         engine::FileUtils::getInstance()->setContentRoot(oldRoot_);
