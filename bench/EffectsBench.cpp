@@ -2,7 +2,6 @@
 // it with 10 ripples (update and its 16 strips drawn, GL or the null backend); growing and jittering
 // a lightning bolt 100 and 1280 points long; rebuilding a light's maps at 256 and 512 (GL,
 // one frame each, against a frame without the rebuild); one step of a 1024-wide ripple strip.
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "engine/image/Image.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Sprite.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/texture/Texture2D.h"
 #include "shadercpp/ensLightningBoltNode.h"
 #include "shadercpp/ensRipple_horizontalNode.h"
@@ -69,7 +69,7 @@ void BM_TexturedRippleFrame(benchmark::State& state) {
             for (int i = 0; i < 10; ++i)
                 s->addRipple(Vec2(float(40 + (i * 53) % 440), float(30 + (i * 37) % 200)), RippleType(i % 3), 1);
         platform->frame();
-        if (gl) glFinish();
+        if (gl) engine::Renderer::backend()->finish();
     }
     engine::Platform::shutdown();
     texture->release();

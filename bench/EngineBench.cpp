@@ -1,7 +1,6 @@
 // Frames of the engine: actions, visit and draw submission of 2,000 moving sprites,
 // with the GLES2 backend on an offscreen surface (the frame finished each time) or with
 // the null backend (no GL at all).
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -66,7 +65,7 @@ bool EngineSprites::start(int textureCount, bool gl, std::string& why) {
 
 void EngineSprites::frame() {
     Platform::getInstance()->frame();
-    if (gl_) glFinish();
+    if (gl_) Renderer::backend()->finish();
 }
 
 void EngineSprites::activate() { Renderer::backend()->activate(); }
