@@ -107,6 +107,9 @@ struct DrawCommand {
     ClipState clip;          // the renderer's at the time the command is added
     AffineTransform transform;  // vertex positions to design coordinates
     float lineWidth = 1;
+    // Quad batches: the picture each quad shows (textures[0] may be the page it is packed in);
+    // lives until the command is handed over.
+    Texture2D* const* quadPictures = nullptr;
 
     void addAttrib(const VertexAttrib& a) {
         if (attribCount < kMaxAttribs) attribs[attribCount++] = a;
@@ -131,6 +134,7 @@ struct DrawRecord {
     std::vector<std::vector<uint8_t>> streams;  // bytes of each stream
     std::vector<uint16_t> indexList;        // the indices drawn (empty when none)
     std::vector<Quad> quads;                // for the renderer's quad batches
+    std::vector<Texture2D*> pictures;       // the picture of each quad
     Texture2D* texture = nullptr;           // textures[0]
     GLProgram* program = nullptr;
     BlendFunc blend;

@@ -68,6 +68,8 @@ bool DrawCommand::sameKey(const DrawCommand& o) const {
 DrawRecord::DrawRecord(const DrawCommand& c)
     : command(c), texture(c.textures[0]), program(c.program), blend(c.blend) {
     if (const Quad* q = c.quads()) quads.assign(q, q + c.quadCount());
+    if (c.quadPictures) pictures.assign(c.quadPictures, c.quadPictures + c.quadCount());
+    command.quadPictures = nullptr;
     for (size_t s = 0; s < c.streamCount; ++s) {
         const VertexStream& vs = c.streams[s];
         if (vs.buffer) streams.push_back(vs.buffer->data());
@@ -130,6 +132,7 @@ Renderer* Renderer::getInstance() {
 void Renderer::setBackend(std::unique_ptr<RenderBackend> backend) {
     Renderer* r = getInstance();
     r->pendingQuads_.clear();
+    r->pendingPictures_.clear();
     r->pending_ = DrawCommand();
     r->scissors_.clear();
     r->clip_ = ClipState();
@@ -161,6 +164,7 @@ Renderer::Mat4 Renderer::ortho(const Rect& r) {
 
 void Renderer::beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDesignRect) {
     pendingQuads_.clear();
+    pendingPictures_.clear();
     scissors_.clear();
     clip_ = ClipState();
     targetStack_.clear();
@@ -172,7 +176,21 @@ void Renderer::beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDe
     backend()->beginFrame(pixelWidth, pixelHeight, visibleDesignRect);
 }
 
+namespace {
+bool withinPicture(const Quad& q) {
+    for (const V2F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr})
+        if (!(v->u >= 0 && v->u <= 1 && v->v >= 0 && v->v <= 1)) return false;
+    return true;
+}
+}  // namespace
+
 void Renderer::addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const Quad& quad) {
+    Texture2D* picture = texture;
+    // A packed picture draws from its page with the built-in program (a program of its own
+    // may read the coordinates as the picture's); coordinates past the picture's edge keep
+    // its own texture, whose edge they repeat.
+    const bool paged = texture && texture->atlasPage() && !program && withinPicture(quad);
+    if (paged) texture = texture->atlasPage();
     if (!pendingQuads_.empty()) {
         // The batch's clip state is the renderer's: every change of it flushes.
         bool same = pending_.textures[0] == texture && pending_.program == program && pending_.blend == blend &&
@@ -190,6 +208,15 @@ void Renderer::addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& 
         if (program) pending_.uniforms = program->uniformSnapshot();
     }
     pendingQuads_.push_back(quad);
+    pendingPictures_.push_back(picture);
+    if (paged) {
+        const Rect& place = picture->atlasPlace();
+        Quad& q = pendingQuads_.back();
+        for (V2F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+            v->u = place.origin.x + v->u * place.size.width;
+            v->v = place.origin.y + v->v * place.size.height;
+        }
+    }
     ++quads_;
 }
 
@@ -240,10 +267,13 @@ void Renderer::flush() {
     if (pendingQuads_.empty()) return;
     pending_.streams[0].data = pendingQuads_.data();
     pending_.streams[0].bytes = pendingQuads_.size() * sizeof(Quad);
+    pending_.quadPictures = pendingPictures_.data();
     pending_.first = 0;
     pending_.count = pendingQuads_.size() * 6;
     submit(pending_);
     pendingQuads_.clear();
+    pendingPictures_.clear();
+    pending_.quadPictures = nullptr;
     pending_.uniforms.reset();
 }
 

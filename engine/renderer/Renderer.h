@@ -74,7 +74,8 @@ public:
     static RenderBackend* backend();
     // Bumped by every setBackend: GPU objects made under an older backend are stale.
     static unsigned backendGeneration();
-    // Quads per draw call (16-bit indices); a longer run is split.
+    // Quads per draw call (16-bit indices); a longer run is split. Quads of pictures packed in
+    // one page (AtlasPages) batch as quads of one texture do; the order of the quads is kept.
     static constexpr size_t kMaxQuadsPerBatch = 16383;
 
     void beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDesignRect);
@@ -121,6 +122,7 @@ private:
 
     DrawCommand pending_;  // the quad batch being gathered
     std::vector<Quad> pendingQuads_;
+    std::vector<Texture2D*> pendingPictures_;  // the picture of each pending quad
     ClipState clip_;
     std::vector<Rect> scissors_;
     Mat4 projection_ = ortho(Rect(0, 0, 1, 1));

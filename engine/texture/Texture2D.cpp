@@ -133,8 +133,25 @@ Texture2D* Texture2D::createRenderTarget(int width, int height) {
     return t;
 }
 
+Texture2D* Texture2D::createAtlasPage(int side) {
+    if (side <= 0) return nullptr;
+    auto* t = new Texture2D();
+    t->path_ = "atlas page";
+    t->image_.width = t->image_.height = side;
+    t->image_.rgba.assign(size_t(side) * size_t(side) * 4, 0);
+    return t;
+}
+
+void Texture2D::setAtlasPlace(Texture2D* page, const Rect& place) {
+    if (page) page->retain();
+    if (atlasPage_) atlasPage_->release();
+    atlasPage_ = page;
+    atlasPlace_ = place;
+}
+
 Texture2D::~Texture2D() {
     if (RenderBackend* b = Renderer::backend()) b->textureDestroyed(this);
+    if (atlasPage_) atlasPage_->release();
 }
 
 }  // namespace engine

@@ -35,6 +35,14 @@ public:
     static Texture2D* createRenderTarget(int width, int height);
     bool isRenderTarget() const { return renderTarget_; }
 
+    // A shared page of small pictures (AtlasPages): side x side, transparent.
+    static Texture2D* createAtlasPage(int side);
+    // The page this picture is packed into (nullptr: none), and its place there in texture
+    // coordinates; the picture holds a reference to its page.
+    Texture2D* atlasPage() const { return atlasPage_; }
+    const Rect& atlasPlace() const { return atlasPlace_; }
+    void setAtlasPlace(Texture2D* page, const Rect& place);
+
     void* backendHandle = nullptr;
     unsigned uploadedVersion = 0;
 
@@ -45,6 +53,8 @@ private:
     bool placeholder_ = false;
     bool renderTarget_ = false;
     unsigned version_ = 1;
+    Texture2D* atlasPage_ = nullptr;
+    Rect atlasPlace_;
 };
 
 }  // namespace engine

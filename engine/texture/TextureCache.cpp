@@ -40,6 +40,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         tex = Texture2D::createPlaceholder(clampToInt(s.width, 1, kMaxPlaceholderSide),
                                            clampToInt(s.height, 1, kMaxPlaceholderSide), label);
     }
+    pages_.pack(tex);
     Entry e;
     e.texture = tex;  // the cache keeps the creation reference
     e.bytes = tex->image().rgba.size();
@@ -62,26 +63,29 @@ void TextureCache::drop(std::map<std::string, Entry>::iterator it) {
 }
 
 void TextureCache::removeUnusedTextures() {
-    if (bytes_ <= budget_) return;
+    if (memoryUsed() <= budget_) return;
     std::vector<std::map<std::string, Entry>::iterator> unused;
     for (auto it = textures_.begin(); it != textures_.end(); ++it)
         if (it->second.texture->getReferenceCount() == 1) unused.push_back(it);
     std::sort(unused.begin(), unused.end(),
               [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
     for (auto it : unused) {
-        if (bytes_ <= budget_) break;
+        if (memoryUsed() <= budget_) break;
         drop(it);
+        pages_.releaseEmptyPages();
     }
 }
 
 void TextureCache::removeAllTextures() {
     while (!textures_.empty()) drop(textures_.begin());
+    pages_.clear();
 }
 
 void TextureCache::removeTexture(Texture2D* tex) {
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second.texture == tex) {
             drop(it);
+            pages_.releaseEmptyPages();
             return;
         }
     }

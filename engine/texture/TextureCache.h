@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/types.h"
+#include "engine/texture/AtlasPages.h"
 
 namespace engine {
 
@@ -35,8 +36,8 @@ public:
     void removeAllTextures();
     void removeTexture(Texture2D* tex);
     size_t size() const { return textures_.size(); }
-    // Bytes of pixels of every picture in the cache.
-    size_t memoryUsed() const { return bytes_; }
+    // Bytes of pixels of every picture in the cache and of the pages small ones are packed in.
+    size_t memoryUsed() const { return bytes_ + pages_.bytes(); }
     // 0 makes every purge drop every unused picture; takes effect at the next purge.
     void setMemoryBudget(size_t bytes) { budget_ = bytes; }
     size_t memoryBudget() const { return budget_; }
@@ -51,6 +52,7 @@ private:
     };
     void drop(std::map<std::string, Entry>::iterator it);
 
+    AtlasPages pages_;  // small pictures share pages (made before the entries, gone after them)
     std::map<std::string, Entry> textures_;
     uint64_t uses_ = 0;
     size_t bytes_ = 0;

@@ -291,7 +291,7 @@ TEST_F(LwfTest, MissingFileLogsOnceAndGivesAWorkingMovie) {
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isPlaceholder());
     ASSERT_EQ(batches.size(), 1u);
-    EXPECT_EQ(batches[0].texture, card);
+    EXPECT_EQ(batches[0].pictures, std::vector<engine::Texture2D*>{card});
     engine::Renderer::setBackend(nullptr);
 }
 
@@ -339,7 +339,7 @@ TEST_F(LwfTest, NodeDrawsThePictureOfTheLabelOrTheMovie) {
     auto texturesDrawn = [&]() {
         std::vector<engine::Texture2D*> t;
         for (const auto& b : batches)
-            for (size_t i = 0; i < b.quads.size(); ++i) t.push_back(b.texture);
+            for (engine::Texture2D* p : b.pictures) t.push_back(p);
         return t;
     };
     frames(1);

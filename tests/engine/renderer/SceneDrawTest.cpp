@@ -26,6 +26,7 @@
 #include "engine/text/FreeTypeRasterizer.h"
 #include "engine/texture/SpriteFrame.h"
 #include "engine/texture/Texture2D.h"
+#include "engine/texture/AtlasPages.h"
 #include "engine/texture/TextureCache.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
@@ -396,8 +397,14 @@ TEST_F(SceneDraw, TwoThousandSpritesOnOneTextureAreOneDrawCall) {
     EXPECT_PIXEL(1, 1, 0, 0, 0);
     EXPECT_GT(inked(0, 0, kW, kH), kW * kH / 4);
 
-    // neighbours on different textures break the run every time
+    // neighbours on different small pictures share a page: still one run, in order
     for (size_t i = 1; i < sprites.size(); i += 2) sprites[i]->setTexture(green);
+    frame();
+    EXPECT_EQ(Renderer::getInstance()->drawCallsLastFrame(), 1);
+    EXPECT_PIXEL(5, 5, 255, 255, 255);
+    // a picture too big for the pages has a texture of its own: it breaks the run every time
+    const std::string wide = savePicture("wide.png", solid(AtlasPages::kMaxPackedSide + 1, 4, Color4B(0, 255, 0, 255)));
+    for (size_t i = 1; i < sprites.size(); i += 2) sprites[i]->setTexture(wide);
     frame();
     EXPECT_EQ(Renderer::getInstance()->drawCallsLastFrame(), 2000);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/base/EngineContext.h"
 #include "engine/image/Image.h"
+#include "engine/texture/AtlasPages.h"
 #include "engine/texture/Texture2D.h"
 #include "engine/texture/TextureCache.h"
 #include "frame/TempDir.h"
@@ -12,13 +13,16 @@ using namespace engine;
 
 namespace {
 
-// Pictures of 16 x 16 pixels (1,024 bytes each) in a folder of their own.
+// Pictures too wide for the shared pages (each keeps its own texture), one pixel high, in a
+// folder of their own.
 struct PictureFolder {
-    static constexpr size_t kBytes = 16 * 16 * 4;
+    static constexpr int kWide = AtlasPages::kMaxPackedSide + 1;
+    static constexpr size_t kBytes = size_t(kWide) * 4;
     TempDir dir;
     std::string picture(const std::string& name, uint8_t red) {
         Image img;
-        img.width = img.height = 16;
+        img.width = kWide;
+        img.height = 1;
         img.rgba.assign(kBytes, 255);
         for (size_t i = 0; i < kBytes; i += 4) img.rgba[i] = red;
         const std::string path = dir.file(name + ".png");
@@ -79,11 +83,12 @@ TEST(TextureCache, RemovingOnePictureOrAllKeepsTheCountOfBytes) {
     PictureFolder f;
     TextureCache* cache = TextureCache::getInstance();
     Texture2D* a = cache->addImage(f.picture("a", 1));
-    Texture2D* card = cache->addImage(f.dir.file("missing.png"));  // a 100 x 100 card
+    Texture2D* card = cache->addImage(f.dir.file("missing.png"));  // a 100 x 100 card, on a page
     ASSERT_TRUE(a && card && card->isPlaceholder());
-    EXPECT_EQ(cache->memoryUsed(), PictureFolder::kBytes + 100 * 100 * 4);
+    const size_t page = size_t(AtlasPages::kPageSide) * AtlasPages::kPageSide * 4;
+    EXPECT_EQ(cache->memoryUsed(), PictureFolder::kBytes + 100 * 100 * 4 + page);
     cache->removeTexture(a);
-    EXPECT_EQ(cache->memoryUsed(), 100u * 100 * 4);
+    EXPECT_EQ(cache->memoryUsed(), 100u * 100 * 4 + page);
     cache->removeAllTextures();
     EXPECT_EQ(cache->memoryUsed(), 0u);
     EngineContext::destroy();
