@@ -19,3 +19,19 @@ void FramePacer::wait() {
         now = SDL_GetPerformanceCounter();
     }
 }
+
+FrameClock::FrameClock(std::function<double()> now) : now_(std::move(now)) {
+    if (!now_) {
+        const double freq = double(SDL_GetPerformanceFrequency());
+        now_ = [freq]() { return double(SDL_GetPerformanceCounter()) / freq; };
+    }
+    last_ = now_();
+}
+
+double FrameClock::step() {
+    const double t = now_();
+    const double elapsed = t - last_;
+    last_ = t;
+    if (!(elapsed > 0)) return 0;
+    return elapsed < kMaxStep ? elapsed : kMaxStep;
+}

@@ -3,7 +3,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
+
+#include <unistd.h>
 
 #include "frame/LocalDate.h"
 
@@ -34,6 +37,37 @@ const char* usageText() {
            "            [--workers N]\n";
 }
 
+std::string helpText() {
+    std::string t = usageText();
+    t += "\n"
+         "Runs Pemo's Vorlin in a resizable window, or headless.\n"
+         "\n"
+         "  --headless        no window: the clock runs as fast as it can at 1/60 s a frame\n"
+         "                    (a window without --script plays by the wall clock)\n"
+         "  --seconds S       stop after S seconds of game time\n"
+         "  --size WxH        the window (or headless frame) size in pixels, each side " +
+         std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) +
+         "\n"
+         "                    (default 1024x768)\n"
+         "  --lang CODE       the device language: en, ko, zh, fr, ...; the game speaks Korean for ko,\n"
+         "                    Chinese for zh and English for every other (an unknown code: English)\n"
+         "  --date D          the local date and time the game reads, YYYY-MM-DDTHH:MM:SS\n"
+         "  --seed N          seed the game's random numbers with N (the same seed plays the same)\n"
+         "  --data DIR        the settings folder (default $XDG_DATA_HOME/pemo, else\n"
+         "                    ~/.local/share/pemo); photos go in its \"files\" folder\n"
+         "  --content DIR     the content pack (default: the placeholder pack the build made)\n"
+         "  --script FILE     timed input, one line each: AT tap X Y, AT drag X1 Y1 X2 Y2 SECONDS,\n"
+         "                    AT key back, AT background, AT foreground, AT quit, AT screenshot FILE\n"
+         "                    (AT in seconds of game time, points in design coordinates)\n"
+         "  --trace           one line per event on standard output: T kind text\n"
+         "  --monkey N        the random-input soak: N random touches, Back keys and lifecycle events\n"
+         "  --workers N       workers sharing a --monkey run side by side, 1 to 64\n"
+         "  --help, -h        this text\n"
+         "\n"
+         "A bad command line or script exits with status 2.\n";
+    return t;
+}
+
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -59,9 +93,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(v)) return false;
             size_t x = v.find('x');
             long w = 0, h = 0;
-            if (x == std::string::npos || !toLong(v.substr(0, x), w) || !toLong(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 16384 || h > 16384) {
-                error = "bad --size value (want WxH): " + v;
+            if (x == std::string::npos || !toLong(v.substr(0, x), w) || !toLong(v.substr(x + 1), h) ||
+                w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide) {
+                error = "bad --size value (want WxH, each side " + std::to_string(kMinSide) + " to " +
+                        std::to_string(kMaxSide) + " pixels): " + v;
                 return false;
             }
             o.width = int(w);
@@ -99,8 +134,20 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     return true;
 }
 
+std::string absoluteFolder(const std::string& dir) {
+    if (dir.empty() || dir[0] == '/') return dir;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return dir;
+    std::string base = cwd;
+    std::string rest = dir;
+    while (rest.compare(0, 2, "./") == 0) rest.erase(0, 2);
+    if (rest == ".") rest.clear();
+    if (rest.empty()) return base;
+    return base == "/" ? "/" + rest : base + "/" + rest;
+}
+
 std::string dataFolder(const Options& o) {
-    if (!o.dataDir.empty()) return o.dataDir;
+    if (!o.dataDir.empty()) return absoluteFolder(o.dataDir);
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg == '/') return std::string(xdg) + "/pemo";
     const char* home = std::getenv("HOME");

@@ -20,10 +20,17 @@ struct Options {
     bool help = false;
 };
 
+// The sides --size accepts, in pixels.
+constexpr long kMinSide = 64, kMaxSide = 16384;
+
 // Fills `out`; on a bad command line returns false with a message in `error`.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+// The usage lines; helpText() adds what every option does.
 const char* usageText();
-// The settings folder: --data, else $XDG_DATA_HOME/pemo, else ~/.local/share/pemo.
+std::string helpText();
+// The folder as an absolute path (a relative one taken from the working folder).
+std::string absoluteFolder(const std::string& dir);
+// The settings folder, absolute: --data, else $XDG_DATA_HOME/pemo, else ~/.local/share/pemo.
 std::string dataFolder(const Options& o);
 // The content pack: --content, else the one the build made.
 std::string contentFolder(const Options& o);

@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/storage/UserDefault.h"
 #include "frame/LocalDate.h"
 #include "frame/Random.h"
 
@@ -28,6 +30,27 @@ void makeDirs(const std::string& dir) {
 bool isFolder(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isEmptyFolder(const std::string& path) {
+    DIR* d = opendir(path.c_str());
+    if (!d) return false;
+    bool empty = true;
+    while (dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    closedir(d);
+    return empty;
+}
+
+// A content pack that is not there plays as cards and silence: the run goes on, told why.
+void checkContentFolder(const std::string& dir) {
+    const char* what = !isFolder(dir) ? "does not exist" : isEmptyFolder(dir) ? "is empty" : nullptr;
+    if (what)
+        fprintf(stderr, "pemo: the content folder %s %s: pictures show as cards and sounds are silent\n",
+                dir.c_str(), what);
 }
 
 // Takes the data folder for this run: one pemo at a time saves there. Returns the held
@@ -52,7 +75,9 @@ int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
     std::string data = dataFolder(opts);
     makeDirs(data);
     int lock = -2;
+    bool unsavedTold = false;  // a run told at start that it cannot save is not told again
     if (!isFolder(data)) {
+        unsavedTold = true;
         fprintf(stderr, "pemo: the data folder %s is not a folder: settings will not be saved\n", data.c_str());
     } else {
         lock = lockDataFolder(data);
@@ -61,10 +86,13 @@ int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
             return 2;
         }
         if (lock < 0) fprintf(stderr, "pemo: the data folder %s cannot be locked: %s\n", data.c_str(), strerror(errno));
-        if (isFolder(data + "/settings"))
+        unsavedTold = isFolder(data + "/settings");
+        if (unsavedTold)
             fprintf(stderr, "pemo: the settings file %s/settings is a folder: settings will not be saved\n",
                     data.c_str());
     }
+
+    checkContentFolder(contentFolder(opts));
 
     PlatformOptions po;
     po.width = float(opts.width);
@@ -92,18 +120,31 @@ int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
         fprintf(stderr, "pemo: drawing disabled (%s): screenshots will not be written\n",
                 platform->drawingError().c_str());
     }
+    if (!unsavedTold) {
+        // told at the first failed save only: the game goes on, its progress kept in memory
+        UserDefault::setSaveFailureObserver([told = false](const std::string& file, const std::string& error) mutable {
+            if (told) return;
+            told = true;
+            fprintf(stderr, "pemo: settings cannot be saved (%s: %s): this run's progress will be lost\n",
+                    file.c_str(), error.c_str());
+        });
+    }
     platform->launch();
 
     ScriptPlayer player(script);
     platform->afterFrame = [&player]() { player.takeScreenshots(); };
     SdlWindow* window = platform->window();
     FramePacer pacer(Platform::kFrame);
+    // A window's game time follows the wall clock; headless runs, and scripted runs (which replay
+    // alike in a window and headless), keep 1/60 s a frame.
+    FrameClock clock;
+    const bool wallClock = window && script.empty();
     Director* d = Director::getInstance();
     while (!d->hasEnded()) {
         if (window && !window->pollEvents()) break;  // the window was closed
         if (opts.seconds >= 0 && platform->time() + 1e-9 >= opts.seconds) break;
         if (!player.apply(platform->time())) break;
-        platform->frame();
+        platform->frame(wallClock ? clock.step() : Platform::kFrame);
         if (window) pacer.wait();
     }
     platform->afterFrame = nullptr;

@@ -7,6 +7,7 @@
 #include "Options.h"
 #include "Runner.h"
 #include "app/GameApp.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "tools/content/PackSizes.h"
 
@@ -21,9 +22,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (opts.help) {
-        fputs(usageText(), stdout);
+        fputs(helpText().c_str(), stdout);
         return 0;
     }
+    if (!opts.lang.empty() && !engine::Application::knowsLanguageCode(opts.lang))
+        fprintf(stderr, "pemo: unknown language %s: the game falls back to English\n", opts.lang.c_str());
     if (opts.monkeyEvents > 0) return runMonkey(opts);
     std::vector<ScriptStep> script;
     if (!opts.scriptFile.empty()) {

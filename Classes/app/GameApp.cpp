@@ -8,6 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "frame/LocalDate.h"
+#include "frame/PopupLayer.h"
 #include "frame/Random.h"
 #include "frame/Settings.h"
 #include "hubs/logo.h"
@@ -87,6 +88,8 @@ void GameApp::applicationDidEnterBackground() {
 }
 
 void GameApp::applicationWillEnterForeground() {
+    // a popup's freeze outlasts the background: the popup's close restarts the game
+    if (PopupLayer::isGameFrozen()) return;
     Director::getInstance()->startAnimation();
     SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
 }

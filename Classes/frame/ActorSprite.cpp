@@ -36,8 +36,9 @@ void ActorSprite::onExit() {
 }
 
 Rect ActorSprite::getRect() const {
-    Size s = getBoundingBox().size;
-    return Rect(-s.width / 2, -s.height / 2, s.width, s.height);
+    const Size& s = getContentSize();
+    const Vec2& a = getAnchorPoint();
+    return Rect(-a.x * s.width, -a.y * s.height, s.width, s.height);
 }
 
 bool ActorSprite::containsTouchLocation(Touch* touch) const {

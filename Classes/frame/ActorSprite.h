@@ -29,9 +29,10 @@ public:
     // Not scheduled by the skeleton; does nothing unless a class needs it.
     void update(float /*dt*/) override {}
 
-    // Hit rectangle in the actor's anchor-relative coordinates: origin (-bw/2, -bh/2), size
-    // bw x bh, with bw x bh the bounding box in the parent's coordinates (so it follows the
-    // scale while the touch is tested unscaled: at scale s only the central fraction s hits).
+    // Hit rectangle in the actor's anchor-relative coordinates: its w x h box (the picture, or
+    // the touch box of an LWF actor) as drawn. Touches are converted into these coordinates
+    // through the actor's whole transform, so the rectangle covers the drawn box at any scale,
+    // flip or rotation.
     engine::Rect getRect() const;
     // The touch, converted to anchor-relative coordinates, lies in getRect() (edges inside).
     bool containsTouchLocation(engine::Touch* touch) const;

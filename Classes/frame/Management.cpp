@@ -3,6 +3,7 @@
 #include "engine/base/EngineContext.h"
 #include "engine/base/log.h"
 #include "frame/Analytics.h"
+#include "frame/PopupLayer.h"
 #include "frame/popup_loading.h"
 
 using namespace engine;
@@ -29,6 +30,8 @@ void Management::releaseManagement() {
 }
 
 Management::~Management() = default;
+
+bool Management::isPopupOpen() { return PopupLayer::isAnyOpen(); }
 
 void Management::onEnter() { Node::onEnter(); }
 

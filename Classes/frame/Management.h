@@ -43,8 +43,11 @@ public:
     // Finds a static method of the host activity; fills info on success.
     static bool lookupActivityMethod(engine::JniMethodInfo& info, const char* method, const char* signature);
 
+    // Whether a popup (the album, a gate, any modal popup) is shown in the run; the popups
+    // count themselves, so one closing never clears it under another.
+    static bool isPopupOpen();
+
     popup_loading* loadingPopup = nullptr;
-    bool isPopupOpen = false;
     int pickedFood[5] = {0, 0, 0, 0, 0};
     bool isFirstMenuVisit = true;
     int cakePoint = 1;

@@ -1,6 +1,10 @@
 #include "frame/PopupLayer.h"
 
+#include <algorithm>
+
 #include "engine/actions/Action.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/EngineContext.h"
 #include "engine/director/Director.h"
 #include "engine/node/Sprite.h"
 #include "engine/ui/Label.h"
@@ -8,6 +12,27 @@
 #include "frame/MenuButton.h"
 
 using namespace engine;
+
+namespace {
+// The run's shown popups, counted by the popups themselves.
+struct PopupFamily {
+    int shown = 0;
+    int freezing = 0;
+};
+
+PopupFamily& family() { return EngineContext::current().state<PopupFamily>(); }
+
+}  // namespace
+
+bool PopupLayer::isAnyOpen() {
+    PopupFamily* f = EngineContext::current().find<PopupFamily>();
+    return f && f->shown > 0;
+}
+
+bool PopupLayer::isGameFrozen() {
+    PopupFamily* f = EngineContext::current().find<PopupFamily>();
+    return f && f->freezing > 0;
+}
 
 bool PopupLayer::initPopup(bool swallowAll) {
     if (!Layer::init()) return false;
@@ -35,7 +60,43 @@ void PopupLayer::show() {
         return;
     }
     shown_ = true;
+    counted_ = true;
+    ++family().shown;
+    // Over every popup already shown in the scene: the whole popup, its buttons too, draws at
+    // this order and takes touches before everything drawn under it.
+    setGlobalZOrder(stackOrder());
     scene_->addChild(this, kPopupZOrder);
+}
+
+float PopupLayer::stackOrder() const {
+    float z = kButtonGlobalZOrder;
+    for (Node* c : scene_->getChildren()) {
+        auto* other = dynamic_cast<PopupLayer*>(c);
+        if (other && other != this && other->shown_) z = std::max(z, other->getGlobalZOrder() + kStackStep);
+    }
+    return z;
+}
+
+void PopupLayer::leaveFamily() {
+    if (counted_) --family().shown;
+    if (freezing_) --family().freezing;
+    counted_ = freezing_ = false;
+}
+
+void PopupLayer::freezeGame() {
+    Director::getInstance()->stopAnimation();
+    SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+    if (!freezing_ && counted_) {
+        freezing_ = true;
+        ++family().freezing;
+    }
+}
+
+void PopupLayer::unfreezeGame() {
+    if (freezing_) --family().freezing;
+    freezing_ = false;
+    Director::getInstance()->startAnimation();
+    SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
 }
 
 void PopupLayer::dismiss() {
@@ -50,12 +111,14 @@ void PopupLayer::dismiss() {
     removeAllChildrenWithCleanup(true);
     removeFromParentAndCleanup(true);
     shown_ = false;
+    leaveFamily();
     dropSelfReference();
 }
 
 void PopupLayer::onExit() {
     Layer::onExit();
     shown_ = false;
+    leaveFamily();
     // Our scene is going (or someone took us off it): nobody can dismiss us any more.
     dropSelfReference();
 }

@@ -14,14 +14,25 @@ class Sprite;
 
 // A self-owning modal layer: create() keeps the running scene and holds its own reference;
 // show() adds it on top of that scene at z 2147483647; dismiss() removes it and drops the reference.
+//
+// Popups shown together lie in the order they were shown: the later one, with everything in it
+// (its buttons too), draws over the earlier one and takes the touches first.
 class PopupLayer : public engine::Layer {
 public:
     static constexpr int kPopupZOrder = 2147483647;
     static constexpr float kButtonGlobalZOrder = 2147483648.0f;  // popup buttons draw over everything
+    // Drawing order between two popups shown one over the other (a float step at 2^31).
+    static constexpr float kStackStep = 256.0f;
 
     virtual void show();     // subclasses build their content, then call PopupLayer::show()
     virtual void dismiss();  // safe inside the popup's own handlers: the object lives to the end of the frame
     bool isShown() const { return shown_; }
+
+    // Whether a popup of this run is shown: each one counts from its show() until it is
+    // dismissed or leaves the stage with its scene.
+    static bool isAnyOpen();
+    // Whether a shown popup holds the game frozen (see freezeGame()).
+    static bool isGameFrozen();
 
 protected:
     PopupLayer() = default;
@@ -47,6 +58,12 @@ protected:
     // Overrides of dismiss() run their own first steps only when this is false.
     bool isDismissed() const { return dismissed_; }
 
+    // Stops the frame loop and pauses the music until unfreezeGame(); coming back from the
+    // background leaves a frozen game frozen. A popup that goes with its scene lets go of it.
+    void freezeGame();
+    // Starts the frame loop and resumes the music (also when this popup froze nothing).
+    void unfreezeGame();
+
     // The item in a menu of its own, drawn over everything, at pos on parent.
     static engine::Menu* addButton(engine::Node* parent, engine::MenuItem* item, const engine::Vec2& pos, int z = 0);
     // From scale 0.5 and opacity 0 to full size with a back-out, fading in, over d.
@@ -62,7 +79,11 @@ protected:
 
 private:
     void dropSelfReference();
+    void leaveFamily();  // no longer counted as shown or freezing
+    float stackOrder() const;  // drawing order for a popup shown now over the scene's others
     bool shown_ = false;
+    bool counted_ = false;
+    bool freezing_ = false;
     bool dismissed_ = false;
     bool ownsSelf_ = false;  // the reference taken at create(), handed to the pool by dismiss() or onExit()
 };

@@ -49,15 +49,11 @@ void popup_info::show() {
     PopupLayer::show();
 }
 
-void popup_info::pausegame() {
-    Director::getInstance()->stopAnimation();
-    SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
-}
+void popup_info::pausegame() { freezeGame(); }
 
 void popup_info::dismiss() {
     if (isDismissed()) return;
-    Director::getInstance()->startAnimation();
-    SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
+    unfreezeGame();
     PopupLayer::dismiss();
 }
 

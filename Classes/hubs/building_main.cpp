@@ -236,10 +236,9 @@ void building_main::callbackMove(Ref*) {
     goTo("counter_main");
 }
 
-// Quiet while an album is open, as in the other hubs: a second album would stack on the
-// first, and its close would clear isPopupOpen under the one still open.
+// Quiet while an album is open, as in the other hubs: a second album would stack on the first.
 void building_main::callbackBook(Ref*) {
-    if (Management::sharedManagement()->isPopupOpen) return;
+    if (Management::isPopupOpen()) return;
     playClick();
     if (history_main* album = history_main::create()) album->show();
 }

@@ -10,7 +10,7 @@ bool counter_boy::createWithName(const char* path, int w, int h) {
 }
 
 bool counter_boy::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (Management::sharedManagement()->isPopupOpen) return false;
+    if (Management::isPopupOpen()) return false;
     if (containsTouchLocation(touch)) {
         playLabel(kInstance, "hi");
         speakOneOf("snd/waiter/waiter_%d_%d.mp3", 4, "snd/counter/counter_boy_%d_%d.mp3", 4);

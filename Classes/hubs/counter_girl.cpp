@@ -10,7 +10,7 @@ bool counter_girl::createWithName(const char* path, int w, int h) {
 }
 
 bool counter_girl::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (Management::sharedManagement()->isPopupOpen) return false;
+    if (Management::isPopupOpen()) return false;
     if (containsTouchLocation(touch)) {
         playLabel(kInstance, "hand_up");
         speakOneOf("snd/girl/girl_%d_%d.mp3", 5, "snd/girl/girl_counter_%d_%d.mp3", 2);

@@ -66,7 +66,7 @@ bool counter_main::setup() {
     return true;
 }
 
-bool counter_main::albumOpen() { return Management::sharedManagement()->isPopupOpen; }
+bool counter_main::albumOpen() { return Management::isPopupOpen(); }
 
 void counter_main::callbackClose(Ref*) {
     if (albumOpen()) {

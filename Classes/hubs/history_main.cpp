@@ -68,7 +68,6 @@ void history_main::show() {
     m->sendAnalysisEvent(analytics::kAlbum);
     isBuying = false;
     isHidden = false;
-    m->isPopupOpen = true;
 
     winSize = Director::getInstance()->getWinSize();
     isTurning = false;
@@ -310,13 +309,6 @@ void history_main::callbackClose(Ref*) {
 
 void history_main::dismiss() {
     if (isDismissed()) return;
-    Management::sharedManagement()->isPopupOpen = false;
     SimpleAudioEngine::getInstance()->stopAllEffects();
     PopupLayer::dismiss();
-}
-
-void history_main::onExit() {
-    PopupLayer::onExit();
-    // gone with its hub: the next hub's buttons answer again
-    Management::sharedManagement()->isPopupOpen = false;
 }

@@ -16,7 +16,7 @@ class Sprite;
 // turns the pages already bought with two arrows, and covers the first page not bought yet
 // with its price, a lock and the coins held; a tap on the lock buys the page. It claims only
 // the touches on its own buttons: everything else also reaches the hub underneath, whose
-// controls stay quiet while Management's isPopupOpen is set.
+// controls stay quiet while a popup is open (Management::isPopupOpen()).
 class history_main : public PopupLayer {
 public:
     static constexpr int kPages = 12;
@@ -73,7 +73,6 @@ protected:
     friend class PopupLayer;  // make<T>()
     history_main() = default;
     bool init() override;
-    void onExit() override;
 
 private:
     engine::Sprite* makePage(int page) const;

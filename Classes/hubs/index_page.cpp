@@ -189,10 +189,8 @@ bool index_page::passGate(int index) {
             if (!menu) return false;
             menu->showParents();
             menu->isParentsOpen = true;
-            m->isPopupOpen = true;
             return true;
         case 2:
-            m->isPopupOpen = false;
             if (menu) menu->isParentsOpen = false;
             m->openCompanyApp();
             return false;

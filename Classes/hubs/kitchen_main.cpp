@@ -134,7 +134,7 @@ void kitchen_main::releaseRetained() {
 }
 
 bool kitchen_main::answer() {
-    if (Management::sharedManagement()->isPopupOpen) return false;
+    if (Management::isPopupOpen()) return false;
     playClick();
     return true;
 }

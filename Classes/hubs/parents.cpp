@@ -144,7 +144,6 @@ void parents::follow(void (Management::*open)()) {
 }
 
 void parents::callbackClose(Ref*) {
-    Management::sharedManagement()->isPopupOpen = false;
     click();
     runAction(MoveTo::create(0.15f, Vec2(0, visibleSize.height)));
     if (index_page* menu = index_page::sharedindex_page()) menu->isParentsOpen = false;

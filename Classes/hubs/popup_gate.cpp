@@ -6,7 +6,6 @@
 #include "engine/base/log.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Menu.h"
-#include "frame/Management.h"
 #include "frame/MultiplicationGate.h"
 #include "frame/shop_detail.h"
 #include "hubs/index_page.h"
@@ -68,10 +67,8 @@ void popup_gate::onPopupTouchEnded(Touch* touch, Event*) {
 void popup_gate::dismiss() {
     if (isDismissed()) return;
     // The more-apps gate (index 3) belongs to the promotion icon, which stands on hubs too:
-    // it never set either flag, so it leaves a lowered page, and an album open under it
-    // (isPopupOpen), as they are.
+    // it never set the menu's flag, so it leaves a lowered page as it is.
     if (index != 3) {
-        Management::sharedManagement()->isPopupOpen = false;
         if (index_page* menu = index_page::sharedindex_page()) {
             if (!pageOpened) menu->isParentsOpen = false;
             if (index == 2) menu->isParentsOpen = false;

@@ -6,7 +6,6 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
 #include "engine/director/Director.h"
-#include "frame/Management.h"
 #include "frame/Settings.h"
 #include "hubs/index_page.h"
 
@@ -81,12 +80,10 @@ void popup_guesture::onTouchesMoved(const std::vector<Touch*>& touches, Event*) 
 void popup_guesture::onTouchesEnded(const std::vector<Touch*>&, Event*) {
     if (isDismissed()) return;
     if (index_page* menu = index_page::sharedindex_page()) menu->isParentsOpen = false;
-    Management::sharedManagement()->isPopupOpen = false;
     dismiss();
 }
 
 void popup_guesture::dismiss() {
     if (isDismissed()) return;
-    Management::sharedManagement()->isPopupOpen = false;
     PopupLayer::dismiss();
 }

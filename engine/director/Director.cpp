@@ -138,6 +138,9 @@ void Director::setNextScene() {
     }
     running_ = incoming;
     if (!alreadyEntered) {
+        // a scene (not a transition) taking the stage: what it builds from here on is laid out
+        // for the surface as it is now; the scene before kept the layout it was built with
+        if (!newIsTransition && view_) view_->applyFrameLayout();
         running_->dispatchEnter();
         if (!newIsTransition) notifySceneEntered(running_);
         running_->dispatchEnterTransitionDidFinish();

@@ -1,5 +1,7 @@
 #include "engine/director/GLView.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -24,6 +26,19 @@ void GLView::setFrameSize(float w, float h) {
     update();
 }
 
+void GLView::resizeFrame(float w, float h) {
+    if (w <= 0 || h <= 0) return;
+    frame_ = Size(w, h);
+    layoutPending_ = true;
+    if (design_.width <= 0 || design_.height <= 0) return;
+    scaleX_ = scaleY_ = std::min(frame_.width / design_.width, frame_.height / design_.height);
+}
+
+void GLView::applyFrameLayout() {
+    if (!layoutPending_) return;
+    update();
+}
+
 void GLView::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
     requestedDesign_ = Size(w, h);
     policy_ = policy;
@@ -31,6 +46,7 @@ void GLView::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) 
 }
 
 void GLView::update() {
+    layoutPending_ = false;
     if (frame_.width <= 0 || frame_.height <= 0 || requestedDesign_.width <= 0 || requestedDesign_.height <= 0) return;
     scaleX_ = frame_.width / requestedDesign_.width;
     scaleY_ = frame_.height / requestedDesign_.height;

@@ -13,7 +13,16 @@ class GLView : public Ref {
 public:
     static GLView* create(const std::string& title);
     static GLView* createWithRect(const std::string& title, const Rect& rect);
+    // A new surface: the design size follows it by the policy at once.
     void setFrameSize(float w, float h);
+    // The surface was resized under a running scene: the design size (the scene's layout) is
+    // kept and shown as large as it fits, centred, with bars where the shapes differ, until
+    // applyFrameLayout() lays out for the new surface.
+    void resizeFrame(float w, float h);
+    // The design size the policy gives the surface as it is now (the next scene's).
+    void applyFrameLayout();
+    // Whether the surface changed since the design size was laid out for it.
+    bool isLayoutPending() const { return layoutPending_; }
     const Size& getFrameSize() const { return frame_; }
     void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
     const Size& getDesignResolutionSize() const { return design_; }
@@ -37,6 +46,7 @@ private:
     Size design_ = Size(1024, 768);
     ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
     float scaleX_ = 1, scaleY_ = 1;
+    bool layoutPending_ = false;
 };
 
 }  // namespace engine

@@ -134,6 +134,15 @@ void collectOrder(Node* n, std::map<const Node*, unsigned>& order, unsigned& cou
     order[n] = counter++;
     for (; i < kids.size(); ++i) collectOrder(kids[i], order, counter);
 }
+
+// The order a node is drawn at: a subtree draws at the global z of its outermost node that has
+// one (Node::visit), so a child takes its ancestor's.
+float drawnGlobalZ(const Node* n) {
+    float z = 0;
+    for (; n; n = n->getParent())
+        if (n->getGlobalZOrder() != 0) z = n->getGlobalZOrder();
+    return z;
+}
 }  // namespace
 
 EventDispatcher::Listeners EventDispatcher::ordered(EventListener::Type type) const {
@@ -153,9 +162,11 @@ EventDispatcher::Listeners EventDispatcher::ordered(EventListener::Type type) co
         auto it = order.find(l->node_);
         return it == order.end() ? 0u : it->second;
     };
-    // front to back: higher global z first, then drawn last first; same node: registered first
+    std::map<const EventListener*, float> drawnZ;
+    for (const EventListener* l : graph) drawnZ[l] = drawnGlobalZ(l->node_);
+    // front to back: drawn at a higher global z first, then drawn last first; same node: registered first
     std::stable_sort(graph.begin(), graph.end(), [&](const EventListener* a, const EventListener* b) {
-        float ga = a->node_->getGlobalZOrder(), gb = b->node_->getGlobalZOrder();
+        float ga = drawnZ[a], gb = drawnZ[b];
         if (ga != gb) return ga > gb;
         unsigned ka = key(a), kb = key(b);
         if (ka != kb) return ka > kb;

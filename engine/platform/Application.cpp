@@ -32,10 +32,17 @@ void Application::setAnimationInterval(float interval) {
 
 void Application::setDeviceLanguage(const std::string& code) { appState().language = code; }
 
-LanguageType Application::languageFromCode(const std::string& raw) {
+namespace {
+struct LanguageCode {
+    const char* code;
+    LanguageType lang;
+};
+
+// The entry of the code's first two letters (any case), or null.
+const LanguageCode* findLanguage(const std::string& raw) {
     std::string code = raw.substr(0, 2);
     for (auto& c : code) c = char(std::tolower((unsigned char)c));
-    struct { const char* code; LanguageType lang; } table[] = {
+    static const LanguageCode table[] = {
         {"en", LanguageType::ENGLISH}, {"zh", LanguageType::CHINESE}, {"fr", LanguageType::FRENCH},
         {"it", LanguageType::ITALIAN}, {"de", LanguageType::GERMAN}, {"es", LanguageType::SPANISH},
         {"nl", LanguageType::DUTCH}, {"ru", LanguageType::RUSSIAN}, {"ko", LanguageType::KOREAN},
@@ -45,9 +52,17 @@ LanguageType Application::languageFromCode(const std::string& raw) {
         {"bg", LanguageType::BULGARIAN},
     };
     for (auto& e : table)
-        if (code == e.code) return e.lang;
-    return LanguageType::ENGLISH;
+        if (code == e.code) return &e;
+    return nullptr;
 }
+}  // namespace
+
+LanguageType Application::languageFromCode(const std::string& raw) {
+    const LanguageCode* e = findLanguage(raw);
+    return e ? e->lang : LanguageType::ENGLISH;
+}
+
+bool Application::knowsLanguageCode(const std::string& code) { return findLanguage(code) != nullptr; }
 
 LanguageType Application::getCurrentLanguage() const {
     if (!appState().language.empty()) return languageFromCode(appState().language);

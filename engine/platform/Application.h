@@ -25,6 +25,8 @@ public:
     LanguageType getCurrentLanguage() const;
     static void setDeviceLanguage(const std::string& code);  // "en", "ko", "zh", ... ("" = environment)
     static LanguageType languageFromCode(const std::string& code);
+    // Whether languageFromCode knows the code (an unknown one reads as English).
+    static bool knowsLanguageCode(const std::string& code);
 };
 
 }  // namespace engine

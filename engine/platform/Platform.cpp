@@ -170,8 +170,9 @@ bool Platform::setUpDrawing() {
             int dw = 0, dh = 0;
             window_->drawableSize(dw, dh);
             if (dw > 0 && dh > 0) view->setFrameSize(float(dw), float(dh));
+            // the running scene keeps its layout, fitted with bars; the next one is built for the new size
             window_->hooks.resized = [](int pw, int ph) {
-                if (GLView* v = Director::getInstance()->getOpenGLView()) v->setFrameSize(float(pw), float(ph));
+                if (GLView* v = Director::getInstance()->getOpenGLView()) v->resizeFrame(float(pw), float(ph));
             };
             window_->hooks.background = [this]() { toBackground(); };
             window_->hooks.foreground = [this]() { toForeground(); };
@@ -245,10 +246,10 @@ void Platform::launch() {
     }
 }
 
-void Platform::frame() {
+void Platform::frame(double seconds) {
     Director* d = Director::getInstance();
     const unsigned drawn = d->getTotalFrames();
-    d->mainLoop(float(kFrame));
+    d->mainLoop(float(seconds));
     if (afterFrame) afterFrame();
     // A frame that drew nothing (stopped animation) leaves the last picture up.
     if (window_ && d->getTotalFrames() != drawn) window_->present();

@@ -73,8 +73,9 @@ public:
     bool init(const PlatformOptions& opts);
     // Native entry, GL context attributes, launch step; the window takes the view's name.
     void launch();
-    // One frame of 1/60 s; afterFrame runs before a window shows the new picture.
-    void frame();
+    // One frame of `seconds` of game time (1/60 s unless a window paces it by the wall
+    // clock); afterFrame runs before a window shows the new picture.
+    void frame(double seconds = kFrame);
     void runFor(double seconds);
     double time() const;
     // Each runs its step only on a change: a second background without a foreground is ignored.

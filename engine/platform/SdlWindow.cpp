@@ -33,6 +33,16 @@ bool SdlWindow::open(const std::string& title, int width, int height) {
         return false;
     }
     videoStarted_ = true;
+    // With no display SDL falls back to a driver that shows nothing: a window nobody sees is
+    // a failure unless that driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool invisible = driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+    if (invisible && !(asked && *asked)) {
+        error_ = "no display (DISPLAY is not set; SDL_VIDEODRIVER=offscreen runs a window without one)";
+        close();
+        return false;
+    }
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

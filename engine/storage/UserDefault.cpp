@@ -30,6 +30,7 @@ struct StoreState {
     std::string path;
     UserDefault::SetObserver onSet;
     UserDefault::FlushObserver onFlush;
+    UserDefault::SaveFailureObserver onSaveFailure;
 };
 
 StoreState& state() { return EngineContext::current().state<StoreState>(); }
@@ -339,6 +340,10 @@ void UserDefault::setObservers(SetObserver onSet, FlushObserver onFlush) {
     s.onFlush = std::move(onFlush);
 }
 
+void UserDefault::setSaveFailureObserver(SaveFailureObserver onFailure) {
+    state().onSaveFailure = std::move(onFailure);
+}
+
 namespace {
 
 enum class LoadResult { Loaded, Missing, Unreadable, Corrupt };
@@ -434,11 +439,12 @@ void UserDefault::flush() {
     const std::string& path = state().path;
     if (!path.empty()) {
         const std::string data = serialize(values_);
-        std::string error;
-        if (!writeStore(path, data, error)) {
-            log("settings file %s not saved: %s", path.c_str(), error.c_str());
-        } else if (!writeStore(backupName(path), data, error)) {
-            log("settings file %s not saved: %s", backupName(path).c_str(), error.c_str());
+        std::string error, failed;
+        if (!writeStore(path, data, error)) failed = path;
+        else if (!writeStore(backupName(path), data, error)) failed = backupName(path);
+        if (!failed.empty()) {
+            log("settings file %s not saved: %s", failed.c_str(), error.c_str());
+            if (state().onSaveFailure) state().onSaveFailure(failed, error);
         }
     }
     if (state().onFlush) state().onFlush();

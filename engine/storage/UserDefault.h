@@ -36,6 +36,10 @@ public:
     using SetObserver = std::function<void(const std::string& key, const std::string& value)>;
     using FlushObserver = std::function<void()>;
     static void setObservers(SetObserver onSet, FlushObserver onFlush);
+    // Called with the file and the reason each time a flush fails to write it (the failure is
+    // logged as well); the values stay in memory.
+    using SaveFailureObserver = std::function<void(const std::string& file, const std::string& error)>;
+    static void setSaveFailureObserver(SaveFailureObserver onFailure);
 
     // All entries, for checks ("i:<n>" or "b:<0|1>").
     const std::map<std::string, std::string>& entries() const { return values_; }

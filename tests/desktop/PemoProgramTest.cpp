@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "../../desktop/Options.h"
 
 namespace {
 struct RunResult {
@@ -181,4 +184,89 @@ TEST(PemoProgram, HeadlessTraceOfAFirstAndASecondLaunch) {
     EXPECT_EQ(again.out.find("store set isSetting"), std::string::npos);
     EXPECT_EQ(again.out.find("store set menuIdx"), std::string::npos);
     EXPECT_NE(again.out.find("store set language 0"), std::string::npos);
+}
+
+// What a run cannot do is said on standard error, and the run goes on where it can.
+TEST(PemoProgram, FailuresThatWouldBeSilentAreToldOnStandardError) {
+    TempFolder folder;
+    const std::string dir = folder.path;
+    auto occurrences = [](const std::string& text, const std::string& needle) {
+        int n = 0;
+        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+        return n;
+    };
+
+    // a data folder that cannot be written: told once, at the first failed save, and played on
+    // (permissions stop a user, the backup's name taken by a folder stops root)
+    const std::string locked = dir + "/locked";
+    std::filesystem::create_directories(locked + "/settings.bak");
+    chmod(locked.c_str(), 0555);
+    RunResult unsaved = runPemo({"--headless", "--seconds", "12", "--trace", "--data", locked});
+    chmod(locked.c_str(), 0755);
+    EXPECT_EQ(unsaved.status, 0) << unsaved.err;
+    EXPECT_EQ(occurrences(unsaved.err, "settings cannot be saved"), 1) << unsaved.err;
+    EXPECT_NE(unsaved.out.find(" scene intro"), std::string::npos);
+    EXPECT_GE(occurrences(unsaved.out, " store flush"), 2);  // several saves, one message
+    RunResult saved = runPemo({"--headless", "--seconds", "1", "--data", dir + "/fine"});
+    EXPECT_EQ(saved.err.find("cannot be saved"), std::string::npos) << saved.err;
+
+    // a content pack that is missing or empty: told at start, the run goes on
+    std::filesystem::create_directories(dir + "/empty");
+    const struct {
+        std::string folder, message;
+    } packs[] = {{dir + "/none", "content folder " + dir + "/none does not exist"},
+                 {dir + "/empty", "content folder " + dir + "/empty is empty"}};
+    for (const auto& p : packs) {
+        RunResult r = runPemo({"--headless", "--seconds", "1", "--data", dir + "/d1", "--content", p.folder});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(p.message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(saved.err.find("content folder"), std::string::npos) << saved.err;
+
+    // an unknown language falls back to English, and says so; a known one says nothing
+    RunResult klingon = runPemo({"--headless", "--seconds", "0", "--data", dir + "/d2", "--lang", "tlh"});
+    EXPECT_EQ(klingon.status, 0);
+    EXPECT_NE(klingon.err.find("unknown language tlh: the game falls back to English"), std::string::npos)
+        << klingon.err;
+    RunResult korean = runPemo({"--headless", "--seconds", "0", "--data", dir + "/d2", "--lang", "ko"});
+    EXPECT_EQ(korean.err.find("unknown language"), std::string::npos) << korean.err;
+
+    // a refused size names the sides it takes
+    for (const char* size : {"10x10", "800x99999", "800"}) {
+        RunResult r = runPemo({"--headless", "--size", size});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("each side 64 to 16384 pixels"), std::string::npos) << size << ": " << r.err;
+    }
+}
+
+// --help tells what each option of the usage lines does, one line each.
+TEST(PemoProgram, HelpDescribesEveryOption) {
+    RunResult r = runPemo({"--help"});
+    EXPECT_EQ(r.status, 0);
+    const std::string usage = usageText();
+    std::vector<std::string> options;
+    for (size_t at = usage.find("[--"); at != std::string::npos; at = usage.find("[--", at + 1))
+        options.push_back(usage.substr(at + 1, usage.find_first_of(" ]", at + 1) - at - 1));
+    ASSERT_GE(options.size(), 12u);
+    for (const std::string& o : options) {
+        const size_t at = r.out.find("\n  " + o);
+        ASSERT_NE(at, std::string::npos) << o << "\n" << r.out;
+        const std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+        EXPECT_GT(line.size(), o.size() + 24) << "no description: " << line;
+    }
+}
+
+TEST(PemoProgramOptions, TheDataFolderIsAlwaysAbsolute) {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string here = cwd;
+    const struct {
+        std::string given, absolute;
+    } cases[] = {{"/var/pemo", "/var/pemo"}, {"data", here + "/data"}, {"./data/x", here + "/data/x"},
+                 {".", here}, {"../up", here + "/../up"}};
+    for (const auto& c : cases) {
+        Options o;
+        o.dataDir = c.given;
+        EXPECT_EQ(dataFolder(o), c.absolute) << c.given;
+    }
 }

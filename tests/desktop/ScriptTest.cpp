@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../desktop/FramePacer.h"
 #include "../../desktop/Script.h"
 #include "../../desktop/ScriptPlayer.h"
 #include "engine/core/EngineFixture.h"
@@ -112,4 +113,26 @@ TEST_F(ScriptPlayerTest, ADragPressesMovesOnceAFrameAndReleasesAtTheEnd) {
     const std::vector<std::string> want = {"began 100 100", "moved 200 100", "moved 300 100",
                                            "moved 400 100", "ended 400 100", "began 900 700", "ended 900 700"};
     EXPECT_EQ(seen, want);
+}
+
+// A window's frame takes the wall time since the last one, held to the bound.
+TEST(DesktopFrameClock, EachStepIsTheWallTimeSinceTheLastHeldToTheBound) {
+    double now = 100;
+    FrameClock clock([&now]() { return now; });
+    const struct {
+        double wall, step;
+    } frames[] = {{1.0 / 60, 1.0 / 60}, {1.0 / 30, 1.0 / 30}, {0.05, 0.05}, {5.0, FrameClock::kMaxStep},
+                  {0, 0}, {1.0 / 60, 1.0 / 60}};
+    double game = 0, wall = 0;
+    for (const auto& f : frames) {
+        now += f.wall;
+        wall += f.wall;
+        const double step = clock.step();
+        EXPECT_NEAR(step, f.step, 1e-9) << f.wall;
+        game += step;
+    }
+    // a clock stepped backwards (it never should) gives no negative time
+    now -= 1;
+    EXPECT_EQ(clock.step(), 0);
+    EXPECT_NEAR(game, wall - 5.0 + FrameClock::kMaxStep, 1e-9);
 }

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -31,12 +32,14 @@
 #include "engine/platform/EglHeadless.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/text/FreeTypeRasterizer.h"
 #include "engine/texture/Texture2D.h"
 #include "engine/texture/TextureCache.h"
 #include "frame/LocalDate.h"
 #include "frame/Management.h"
 #include "frame/Random.h"
+#include "frame/SceneTable.h"
 #include "frame/TempDir.h"
 #include "harness/TextFile.h"
 
@@ -248,12 +251,78 @@ TEST_F(WindowPlatform, TitledByTheLaunchAndVisibleWidthFollowsTheWindow) {
     EXPECT_NEAR(Director::getInstance()->getVisibleSize().width, 768.0f * 960 / 540, 0.01);
     EXPECT_NEAR(Director::getInstance()->getVisibleSize().height, 768, 0.01);
 
+    // a resize keeps the running scene's layout; the next scene takes the new one
     SDL_SetWindowSize(win->handle(), 600, 600);
     win->pollEvents();
     EXPECT_FLOAT_EQ(view->getFrameSize().width, 600);
     EXPECT_FLOAT_EQ(view->getFrameSize().height, 600);
+    EXPECT_NEAR(Director::getInstance()->getVisibleSize().width, 768.0f * 960 / 540, 0.01);
+    Director::getInstance()->replaceScene(Scene::create());
+    platform->frame();
     EXPECT_NEAR(Director::getInstance()->getVisibleSize().width, 768, 0.01);
     EXPECT_TRUE(platform->drawing());
+}
+
+// Resized under the kitchen, the window shows the kitchen whole, scaled, with bars above and
+// below; its down button answers where it is drawn; the scene it leads to is built for the
+// new shape, a portrait one too.
+TEST_F(WindowPlatform, AResizeFitsTheRunningSceneWithBarsAndTheNextSceneTakesTheNewShape) {
+    Director* d = Director::getInstance();
+    auto runUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 600 && !done(); ++i) platform->frame();
+        return done();
+    };
+    SceneTable::goTo("kitchen_main");
+    ASSERT_TRUE(runUntil([&] { return platform->runningSceneName() == "kitchen_main"; }));
+    platform->runFor(1.2);  // the fade in is over
+    const Size layout = d->getVisibleSize();
+    ASSERT_NEAR(layout.width, 768.0f * 960 / 540, 0.01);
+
+    SDL_SetWindowSize(win->handle(), 720, 540);
+    win->pollEvents();
+    EXPECT_EQ(d->getVisibleSize(), layout);
+    platform->frame();
+    Image shot;
+    ASSERT_TRUE(Renderer::backend()->readPixels(shot));
+    ASSERT_EQ(shot.width, 720);
+    ASSERT_EQ(shot.height, 540);
+    const float scale = 720 / layout.width;  // the width fits; bars share the height left
+    const int bar = int((540 - 768 * scale) / 2);
+    ASSERT_GT(bar, 50);
+    auto px = [&](int x, int y) { return &shot.rgba[(size_t(y) * shot.width + x) * 4]; };
+    auto black = [&](int x, int y) { return px(x, y)[0] < 8 && px(x, y)[1] < 8 && px(x, y)[2] < 8; };
+    for (int x : {5, 360, 714}) {
+        EXPECT_TRUE(black(x, bar - 4)) << x;
+        EXPECT_TRUE(black(x, 540 - bar + 3)) << x;
+    }
+    int lit = 0;
+    for (int x = 0; x < 720; x += 8) lit += !black(x, 270);
+    EXPECT_GT(lit, 720 / 8 * 3 / 4);  // the scene spans the width
+
+    // the down button, top right of the kitchen, answers where it is drawn
+    const Vec2 down(layout.width - 50, 768 - 50);
+    const int dx = int(down.x * scale), dy = int(bar + (768 - down.y) * scale);
+    send(mouseButton(true, dx, dy));
+    platform->frame();
+    send(mouseButton(false, dx, dy));
+    platform->frame();
+    ASSERT_TRUE(runUntil([&] { return platform->runningSceneName() == "counter_main"; }))
+        << platform->runningSceneName();
+    EXPECT_NEAR(d->getVisibleSize().width, 768.0f * 720 / 540, 0.01);
+
+    // portrait: the same fit, bars above and below; the next scene is 480 wide
+    SDL_SetWindowSize(win->handle(), 400, 640);
+    win->pollEvents();
+    platform->frame();
+    ASSERT_TRUE(Renderer::backend()->readPixels(shot));
+    ASSERT_EQ(shot.width, 400);
+    const int portraitBar = int((640 - 768 * (400 / d->getVisibleSize().width)) / 2);
+    EXPECT_TRUE(black(200, portraitBar - 4));
+    EXPECT_FALSE(black(200, 320) && black(100, 320) && black(300, 320));
+    SceneTable::goTo("kitchen_main");
+    ASSERT_TRUE(runUntil([&] { return platform->runningSceneName() == "kitchen_main"; }));
+    EXPECT_NEAR(d->getVisibleSize().width, 480, 0.01);
+    EXPECT_NEAR(d->getVisibleSize().height, 768, 0.01);
 }
 
 TEST_F(WindowPlatform, MouseIsTouchZeroAndFingersAreTouchesOfTheirOwn) {
@@ -573,4 +642,15 @@ TEST(PemoWindowProgram, PacedToTheClockAndClosingEndsTheRunWithStatusZero) {
     const PemoRun closed = runPemo(args, env, dir, 1.5);
     EXPECT_EQ(closed.status, 0) << closed.err;
     EXPECT_NE(closed.out.find(" scene logo"), std::string::npos) << closed.out;
+}
+
+// A window asked for where there is no display is a failure, told, not an invisible run.
+TEST(PemoWindowProgram, NoDisplayIsToldAndEndsWithAFailure) {
+    TempDir tmp;
+    const std::string dir = tmp.path();
+    const std::map<std::string, std::string> env = {
+        {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    const PemoRun r = runPemo({"--seconds", "1", "--data", dir + "/data"}, env, dir, 0, 60);
+    EXPECT_NE(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot open the window: no display"), std::string::npos) << r.err;
 }

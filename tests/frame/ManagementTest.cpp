@@ -88,7 +88,6 @@ TEST(FrameManagement, AnalyticsGoOutBeforeTheLookupEvenWhenTheMethodIsMissing) {
 TEST(FrameManagement, ReleaseStartsTheNextSingletonFromTheInitialValues) {
     Management* m = mgmt();
     EXPECT_EQ(mgmt(), m);
-    m->isPopupOpen = true;
     for (int& f : m->pickedFood) f = 9;
     m->isFirstMenuVisit = false;
     m->cakePoint = m->cakeBase = m->cakeCream = m->cakeTop = 4;
@@ -100,7 +99,6 @@ TEST(FrameManagement, ReleaseStartsTheNextSingletonFromTheInitialValues) {
 
     Management* fresh = mgmt();
     EXPECT_EQ(fresh->loadingPopup, nullptr);
-    EXPECT_FALSE(fresh->isPopupOpen);
     for (int f : fresh->pickedFood) EXPECT_EQ(f, 0);
     EXPECT_TRUE(fresh->isFirstMenuVisit);
     EXPECT_EQ(fresh->cakePoint, 1);

@@ -185,8 +185,8 @@ Gles2Backend::Gles2Backend() {
     GLint vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, vp);
     current_.fbo = screenFbo_;
-    current_.width = vp[2];
-    current_.height = vp[3];
+    current_.width = current_.boxWidth = vp[2];
+    current_.height = current_.boxHeight = vp[3];
     current_.design = Rect(0, 0, float(vp[2]), float(vp[3]));
 }
 
@@ -238,17 +238,33 @@ void Gles2Backend::beginFrame(int pixelWidth, int pixelHeight, const Rect& visib
     current_.width = pixelWidth;
     current_.height = pixelHeight;
     current_.design = visibleDesignRect;
+    fitDesign(pixelWidth, pixelHeight, visibleDesignRect, current_);
     apply(current_);
-    prepareClear();
+    prepareClear();  // the clear covers the bars too: it ignores the viewport
     glClearColor(clearColor_.r * clearColor_.a, clearColor_.g * clearColor_.a, clearColor_.b * clearColor_.a,
                  clearColor_.a);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
+void Gles2Backend::fitDesign(int pixelWidth, int pixelHeight, const Rect& design, Viewport& v) {
+    v.x = v.y = 0;
+    v.boxWidth = pixelWidth;
+    v.boxHeight = pixelHeight;
+    const float dw = design.size.width, dh = design.size.height;
+    if (dw <= 0 || dh <= 0 || pixelWidth <= 0 || pixelHeight <= 0) return;
+    const float s = std::min(float(pixelWidth) / dw, float(pixelHeight) / dh);
+    const long w = std::lround(dw * s), h = std::lround(dh * s);
+    // within a pixel of the surface (rounding of a design made for it): the whole surface
+    if (std::labs(w - pixelWidth) > 1) v.boxWidth = int(std::max(1L, w));
+    if (std::labs(h - pixelHeight) > 1) v.boxHeight = int(std::max(1L, h));
+    v.x = (pixelWidth - v.boxWidth) / 2;
+    v.y = (pixelHeight - v.boxHeight) / 2;
+}
+
 void Gles2Backend::apply(const Viewport& v) {
     glBindFramebuffer(GL_FRAMEBUFFER, v.fbo);
-    glViewport(0, 0, v.width, v.height);
+    glViewport(v.x, v.y, v.boxWidth, v.boxHeight);
 }
 
 void Gles2Backend::prepareClear() {
@@ -266,12 +282,12 @@ void Gles2Backend::applyClip(const ClipState& clip) {
     if (scissor) {
         const Rect& d = current_.design;
         const Rect& r = clip.scissorRect;
-        const float sx = d.size.width != 0 ? current_.width / d.size.width : 0.0f;
-        const float sy = d.size.height != 0 ? current_.height / d.size.height : 0.0f;
-        const long x0 = std::lround((r.getMinX() - d.getMinX()) * sx);
-        const long x1 = std::lround((r.getMaxX() - d.getMinX()) * sx);
-        const long y0 = std::lround((r.getMinY() - d.getMinY()) * sy);
-        const long y1 = std::lround((r.getMaxY() - d.getMinY()) * sy);
+        const float sx = d.size.width != 0 ? current_.boxWidth / d.size.width : 0.0f;
+        const float sy = d.size.height != 0 ? current_.boxHeight / d.size.height : 0.0f;
+        const long x0 = current_.x + std::lround((r.getMinX() - d.getMinX()) * sx);
+        const long x1 = current_.x + std::lround((r.getMaxX() - d.getMinX()) * sx);
+        const long y0 = current_.y + std::lround((r.getMinY() - d.getMinY()) * sy);
+        const long y1 = current_.y + std::lround((r.getMaxY() - d.getMinY()) * sy);
         box[0] = int(x0);
         box[1] = int(y0);
         box[2] = int(std::max(0L, x1 - x0));
@@ -582,8 +598,8 @@ bool Gles2Backend::beginTarget(Texture2D* target, const Color4F& clear, bool doC
     saved_.push_back(current_);
     current_ = Viewport();
     current_.fbo = g->fbo;
-    current_.width = target->getPixelsWide();
-    current_.height = target->getPixelsHigh();
+    current_.width = current_.boxWidth = target->getPixelsWide();
+    current_.height = current_.boxHeight = target->getPixelsHigh();
     current_.design = Rect(0, 0, float(current_.width), float(current_.height));
     current_.target = g;
     apply(current_);

@@ -58,7 +58,8 @@ private:
     };
     struct Viewport {
         unsigned fbo = 0;
-        int width = 0, height = 0;
+        int width = 0, height = 0;  // the whole surface
+        int x = 0, y = 0, boxWidth = 0, boxHeight = 0;  // where the design rectangle is drawn in it
         Rect design;
         GpuTexture* target = nullptr;
     };
@@ -79,6 +80,9 @@ private:
     GpuTexture* prepare(Texture2D* tex);
     bool ensureFbo(GpuTexture& g);
     void apply(const Viewport& v);
+    // The design rectangle drawn as large as it fits in the surface, centred: bars where the
+    // shapes differ.
+    static void fitDesign(int pixelWidth, int pixelHeight, const Rect& design, Viewport& v);
     void prepareClear();
     void applyClip(const ClipState& clip);
     void applyUniforms(unsigned glProgram, GLProgram* program, const UniformSnapshot& values);

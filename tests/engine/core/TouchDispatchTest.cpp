@@ -91,6 +91,23 @@ TEST_F(TouchDispatchTest, GlobalZComesBeforeTheTreeOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"raised:began", "front:began"}));
 }
 
+// A subtree is drawn at its outermost global z, its children with it: they take touches so too,
+// whatever global z of their own they carry.
+TEST_F(TouchDispatchTest, ChildrenTakeTouchesAtTheGlobalZTheirSubtreeIsDrawnAt) {
+    Probe low = addProbe(scene, 0, "low", log, false, false);
+    Probe high = addProbe(scene, 0, "high", log, false, false);
+    low.node->setGlobalZOrder(100);
+    high.node->setGlobalZOrder(200);
+    Probe lowChild = addProbe(low.node, 0, "lowChild", log, false, false);
+    lowChild.node->setGlobalZOrder(1000);  // drawn inside its parent's band all the same
+    addProbe(high.node, 0, "highChild", log, false, false);
+    addProbe(scene, 5, "plain", log, false, false);
+    down(0, 1, 1);
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"highChild:began", "high:began", "lowChild:began", "low:began",
+                                             "plain:began"}));
+}
+
 TEST_F(TouchDispatchTest, RemovingAndDestroyingDuringDispatchIsSafe) {
     Probe back = addProbe(scene, 1, "back", log, true, false);
     Probe front = addProbe(scene, 2, "front", log, true, false);

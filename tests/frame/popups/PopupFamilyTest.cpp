@@ -236,7 +236,7 @@ TEST(PopupFamily, DismissIsSafeTwiceAndBeforeShow) {
     EXPECT_EQ(countOnScene<PopupLayer>(), 0);
 }
 
-TEST(PopupFamily, TwoPopupsLieInTheOrderShownAndEveryPopupButtonComesFirst) {
+TEST(PopupFamily, TwoPopupsLieInTheOrderShownButtonsAndAll) {
     GameHarness h;
     enterProbe(h);
     auto* first = popup_alert::create();
@@ -249,17 +249,25 @@ TEST(PopupFamily, TwoPopupsLieInTheOrderShownAndEveryPopupButtonComesFirst) {
     EXPECT_EQ(kids[kids.size() - 2], first);
     EXPECT_EQ(kids.back(), second);
 
-    // popup buttons draw over, and take touches before, every other node: the alert's OK
-    // answers even under the info sheet, whose own listener only takes what no button took
+    // the later popup lies over the earlier one's buttons too: the alert's OK under the info
+    // sheet answers nothing until the sheet is closed
+    EXPECT_GT(second->getGlobalZOrder(), first->getGlobalZOrder());
     Vec2 ok = worldCentre(findAll<MenuItem>(first)[0]);
     tapAt(h, ok);
     h.frames(1);
-    EXPECT_TRUE(h.logged("popup_alert::~popup_alert()"));
+    EXPECT_FALSE(h.logged("popup_alert::~popup_alert()"));
     EXPECT_TRUE(second->isShown());
+    EXPECT_TRUE(PopupLayer::isAnyOpen());
 
     tapOnlyButton(h, second);
     h.frames(1);
     EXPECT_TRUE(h.logged("popup_info::~popup_info()"));
+    EXPECT_TRUE(first->isShown());
+    EXPECT_TRUE(PopupLayer::isAnyOpen());  // the info sheet's close leaves the alert counted
+    tapAt(h, ok);
+    h.frames(1);
+    EXPECT_TRUE(h.logged("popup_alert::~popup_alert()"));
+    EXPECT_FALSE(PopupLayer::isAnyOpen());
 }
 
 namespace {

@@ -49,43 +49,44 @@ const char* const kMovie = "lwf/index_snow01/index_snow01.lwf";
 
 using ActorSkeleton = WidgetStage;
 
-TEST_F(ActorSkeleton, HitRectangleCountsEdgesAndShrinksWithScale) {
+// Both forms of the test answer on the picture as drawn, edges included, at any scale or flip.
+TEST_F(ActorSkeleton, BothHitTestsCoverThePictureAsDrawnAtAnyScale) {
     struct Case {
-        float scale;
-        float dx, dy;  // from the actor's centre, in window points
+        float sx, sy;
+        Vec2 anchor;
+        float dx, dy;  // from the actor's position, in window points
         bool hit;
     } cases[] = {
-        {1.0f, 75, 75, true},      {1.0f, -75, -75, true},   {1.0f, 75, 0, true},
-        {1.0f, 75.5f, 0, false},   {1.0f, 0, -75.5f, false},
-        // at scale 0.5 the rectangle is 75 x 75 but tested unscaled: a quarter of the drawn size
-        // on each side of the centre hits
-        {0.5f, 18.75f, 18.75f, true}, {0.5f, -18.75f, 0, true},
-        {0.5f, 19.5f, 0, false},   {0.5f, 0, 30, false},      {0.5f, 36, 36, false},
+        {1.0f, 1.0f, {0.5f, 0.5f}, 75, 75, true},     {1.0f, 1.0f, {0.5f, 0.5f}, -75, -75, true},
+        {1.0f, 1.0f, {0.5f, 0.5f}, 75.5f, 0, false},  {1.0f, 1.0f, {0.5f, 0.5f}, 0, -75.5f, false},
+        // drawn 75 x 75: its corners hit, not a point past them
+        {0.5f, 0.5f, {0.5f, 0.5f}, 37.5f, 37.5f, true}, {0.5f, 0.5f, {0.5f, 0.5f}, -37, 30, true},
+        {0.5f, 0.5f, {0.5f, 0.5f}, 38.5f, 0, false},
+        // the delivery truck's scale: 440 x 280 drawn from a 550 x 350 box hits near its corner
+        {0.8f, 0.8f, {0.5f, 0.5f}, 59, -59, true},     {0.8f, 0.8f, {0.5f, 0.5f}, 61, 0, false},
+        {2.0f, 2.0f, {0.5f, 0.5f}, 149, -149, true},   {2.0f, 2.0f, {0.5f, 0.5f}, 151, 0, false},
+        {-1.0f, 0.7f, {0.5f, 0.5f}, -74, 52, true},    {-1.0f, 0.7f, {0.5f, 0.5f}, 0, 53.5f, false},
+        // anchored at the bottom-left corner: the picture lies above and right of the position
+        {0.5f, 0.5f, {0.0f, 0.0f}, 70, 70, true},      {0.5f, 0.5f, {0.0f, 0.0f}, -5, 10, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at (" << c.dx << ", " << c.dy << ")");
+        SCOPED_TRACE(testing::Message() << "scale " << c.sx << " x " << c.sy << " anchor " << c.anchor.x << " at ("
+                                        << c.dx << ", " << c.dy << ")");
         TapActor* actor = TapActor::gameWithName(kPicture);
         ASSERT_NE(actor, nullptr);
+        actor->setAnchorPoint(c.anchor);
         actor->setPosition(500, 400);
-        actor->setScale(c.scale);
+        actor->setScaleX(c.sx);
+        actor->setScaleY(c.sy);
         stage->addChild(actor);
         h->frames(1);
-        EXPECT_FLOAT_EQ(actor->getRect().size.width, 150 * c.scale);
+        Touch probe(0, Vec2(500 + c.dx, 400 + c.dy));
+        EXPECT_EQ(actor->containsTouchLocation(&probe), c.hit);
+        EXPECT_EQ(actor->containsTouchLocationInContent(&probe), c.hit);
         h->tap(500 + c.dx, 400 + c.dy);
         EXPECT_EQ(actor->acts, c.hit ? 1 : 0);
         actor->removeFromParent();
     }
-}
-
-TEST_F(ActorSkeleton, SecondFormTestsTheContentRectangle) {
-    TapActor* actor = TapActor::gameWithName(kPicture);
-    actor->setPosition(500, 400);
-    actor->setScale(0.5f);
-    stage->addChild(actor);
-    Touch inside(0, Vec2(500 + 37.5f, 400 + 37.5f)), outside(0, Vec2(500 + 38, 400));
-    EXPECT_TRUE(actor->containsTouchLocationInContent(&inside));
-    EXPECT_FALSE(actor->containsTouchLocationInContent(&outside));
-    EXPECT_FALSE(actor->containsTouchLocation(&inside));
 }
 
 TEST_F(ActorSkeleton, TapVersusDragCountsMoves) {

@@ -435,7 +435,7 @@ TEST(Game2Till, LeavingFromUnderTheHelpPopupLeavesTheLoopAndTheMusicRunning) {
             t.h.step(0.5);
             t.h.toForeground();
             t.h.step(0.5);
-            EXPECT_TRUE(animating());
+            EXPECT_FALSE(animating());  // still under the popup's freeze
         }
         t.h.clearRecords();
         t.h.back();
@@ -446,6 +446,40 @@ TEST(Game2Till, LeavingFromUnderTheHelpPopupLeavesTheLoopAndTheMusicRunning) {
         EXPECT_TRUE(musicPlaying());
         EXPECT_EQ(till(), nullptr);
         EXPECT_TRUE(t.h.logged("popup_info::~popup_info()"));
+    }
+}
+
+// Coming back from the background leaves the till frozen under the help popup: no music, no
+// timeline, no voice until its OK; a background before the freeze falls due lets it come after.
+TEST(Game2Till, ComingBackFromTheBackgroundKeepsTheHelpPopupsFreeze) {
+    for (double beforeBackground : {1.0, 0.2}) {
+        SCOPED_TRACE(beforeBackground);
+        Till t;
+        stepTo(t.h, t.t0 + 3 + kFrame);  // the customer starts walking in
+        t.h.tap(1024 - 50, H - 50);
+        ASSERT_EQ(helpPopups().size(), 1u);
+        t.h.step(beforeBackground);
+        t.h.toBackground();
+        t.h.step(0.5);
+        t.h.clearRecords();
+        t.h.toForeground();
+        if (beforeBackground < 0.5) {
+            EXPECT_TRUE(animating());
+            t.h.step(0.5);  // the rest of the popup's half second
+        }
+        EXPECT_FALSE(animating());
+        EXPECT_FALSE(musicPlaying());
+        const Vec2 walking = till()->curNpc->getPosition();
+        t.h.step(3);
+        EXPECT_EQ(till()->curNpc->getPosition(), walking);
+        EXPECT_EQ(till()->priceBag, nullptr);
+        EXPECT_TRUE(t.h.sounds().empty());
+        if (beforeBackground > 0.5) EXPECT_EQ(t.h.timeOf("music", "resume"), -1);
+        tapHelpOk(t.h);
+        EXPECT_TRUE(animating());
+        EXPECT_TRUE(musicPlaying());
+        t.h.step(0.5);
+        EXPECT_NE(till()->curNpc->getPosition(), walking);
     }
 }
 

@@ -141,7 +141,7 @@ inline void setStored(const char* key, int value) {
     store()->flush();
 }
 
-inline bool popupOpen() { return Management::sharedManagement()->isPopupOpen; }
+inline bool popupOpen() { return Management::isPopupOpen(); }
 
 // The albums on the running scene.
 inline std::vector<history_main*> albums() {

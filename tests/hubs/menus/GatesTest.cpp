@@ -12,6 +12,8 @@
 #include "hubs/history_main.h"
 #include "hubs/parents.h"
 #include "hubs/popup_guesture.h"
+#include "engine/renderer/Renderer.h"
+#include "frame/popup_message.h"
 
 using namespace menus;
 using engine::Vec2;
@@ -94,7 +96,6 @@ TEST(HubsGates, WrongAnswerOrTouchOutsideClosesAndClearsBothFlags) {
     GameHarness h;
     index_page* menu = enterMenu(h);
     ASSERT_NE(menu, nullptr);
-    Management* m = Management::sharedManagement();
     enum class Try { Wrong, Outside, OnPanel };
     for (Try t : {Try::Wrong, Try::Outside, Try::OnPanel}) {
         SCOPED_TRACE(int(t));
@@ -104,7 +105,6 @@ TEST(HubsGates, WrongAnswerOrTouchOutsideClosesAndClearsBothFlags) {
         popup_gate* gate = findFirst<popup_gate>(running());
         ASSERT_NE(gate, nullptr);
         EXPECT_EQ(gate->index, 1);
-        m->isPopupOpen = true;
         if (t == Try::Wrong) answer(h, gate, false);
         h.step(0.35);
         if (t == Try::Outside) h.tap(20, 20);
@@ -118,7 +118,7 @@ TEST(HubsGates, WrongAnswerOrTouchOutsideClosesAndClearsBothFlags) {
         }
         EXPECT_FALSE(gateUp());
         EXPECT_FALSE(menu->isParentsOpen);
-        EXPECT_FALSE(m->isPopupOpen);
+        EXPECT_FALSE(Management::isPopupOpen());
         EXPECT_FALSE(h.logged("right"));
         EXPECT_EQ(h.soundPlayed("snd/sfx/pop_small.wav"), t == Try::Wrong);
         h.step(0.2);
@@ -130,7 +130,6 @@ TEST(HubsGates, RightAnswerDoesWhatTheIndexSays) {
     GameHarness h;
     index_page* menu = enterMenu(h);
     ASSERT_NE(menu, nullptr);
-    Management* m = Management::sharedManagement();
 
     // 2, from the apps button: the maker's apps page, both flags cleared
     tapNode(h, menu->appsItem);
@@ -142,7 +141,7 @@ TEST(HubsGates, RightAnswerDoesWhatTheIndexSays) {
     EXPECT_TRUE(h.logged("right"));
     EXPECT_EQ(h.bridgeLines(), (std::vector<std::string>{"trackEvent (I)V 202", "openrecompanyapp ()V"}));
     EXPECT_FALSE(menu->isParentsOpen);
-    EXPECT_FALSE(m->isPopupOpen);
+    EXPECT_FALSE(Management::isPopupOpen());
     EXPECT_FALSE(gateUp());
 
     // 1, from the grown-ups' button: the page comes down and stays open
@@ -150,7 +149,7 @@ TEST(HubsGates, RightAnswerDoesWhatTheIndexSays) {
     ASSERT_TRUE(lowerPage(h, menu));
     EXPECT_TRUE(h.logged("right"));
     EXPECT_EQ(menu->parentsPage->getPosition(), Vec2(0, 0));
-    EXPECT_FALSE(m->isPopupOpen);
+    EXPECT_FALSE(Management::isPopupOpen());
     EXPECT_FALSE(gateUp());
     // while it is down neither button opens anything
     h.clearRecords();
@@ -179,7 +178,6 @@ TEST(HubsGates, SwipeGatePassesBeyond120PointsAndClosesOnAnyLift) {
     GameHarness h;
     index_page* menu = enterMenu(h);
     ASSERT_NE(menu, nullptr);
-    Management* m = Management::sharedManagement();
 
     // passed with index 1: the page comes down and both flags end set
     popup_guesture* g = openSwipe(1);
@@ -197,9 +195,8 @@ TEST(HubsGates, SwipeGatePassesBeyond120PointsAndClosesOnAnyLift) {
     h.step(0.2);
     EXPECT_EQ(menu->parentsPage->getPosition(), Vec2(0, 0));
     EXPECT_TRUE(menu->isParentsOpen);
-    EXPECT_TRUE(m->isPopupOpen);
+    EXPECT_FALSE(Management::isPopupOpen());  // the page is the menu's, not a popup
     menu->hideParents();
-    m->isPopupOpen = false;
 
     // exactly 120 does not pass; lifting a finger then closes without the action
     h.clearRecords();
@@ -212,7 +209,7 @@ TEST(HubsGates, SwipeGatePassesBeyond120PointsAndClosesOnAnyLift) {
     h.frames(1);
     EXPECT_EQ(findFirst<popup_guesture>(running()), nullptr);
     EXPECT_FALSE(menu->isParentsOpen);
-    EXPECT_FALSE(m->isPopupOpen);
+    EXPECT_FALSE(Management::isPopupOpen());
     h.touchUp(0, 450, 520);
     h.frames(1);
 
@@ -241,7 +238,7 @@ TEST(HubsGates, SwipeGatePassesBeyond120PointsAndClosesOnAnyLift) {
     lift(h);
     EXPECT_EQ(h.bridgeLines(), (std::vector<std::string>{"trackEvent (I)V 202", "openrecompanyapp ()V"}));
     EXPECT_FALSE(menu->isParentsOpen);
-    EXPECT_FALSE(m->isPopupOpen);
+    EXPECT_FALSE(Management::isPopupOpen());
 
     h.clearRecords();
     g = openSwipe(3);
@@ -255,16 +252,15 @@ TEST(HubsGates, SwipeGatePassesBeyond120PointsAndClosesOnAnyLift) {
 }
 
 // The promotion icon stands on hubs too, where the album may be open beneath its gate:
-// the gate never set isPopupOpen, so closing it must leave the album's guard in place.
+// closing the gate must leave the album's guard in place.
 TEST(HubsGates, IconGateOnAHubLeavesTheAlbumGuardAlone) {
     GameHarness h;
     engine::Director::getInstance()->replaceScene(LoadingScene<counter_main>::scene());
     ASSERT_TRUE(h.runUntilScene("counter_main", 3));
     h.step(1.2);
-    Management* m = Management::sharedManagement();
     history_main::create()->show();
     h.step(1);
-    ASSERT_TRUE(m->isPopupOpen);
+    ASSERT_TRUE(Management::isPopupOpen());
     shop_icn* icon = shop_icn::create();
     h.layer()->addChild(icon, 990);
     h.step(2.3);
@@ -274,7 +270,7 @@ TEST(HubsGates, IconGateOnAHubLeavesTheAlbumGuardAlone) {
     ASSERT_NE(gate, nullptr);
     answer(h, gate, false);
     EXPECT_FALSE(gateUp());
-    EXPECT_TRUE(m->isPopupOpen);
+    EXPECT_TRUE(Management::isPopupOpen());
     h.clearRecords();
     h.tap(1024 / 2 + 110, 768 / 2 - 60);  // the till, under the album
     EXPECT_FALSE(h.soundPlayed("snd/sfx/cash.mp3"));
@@ -316,4 +312,72 @@ TEST(HubsGates, SwipeGateWantsItsOwnDirectionAndActsOnce) {
         h.frames(1);
         EXPECT_EQ(findFirst<popup_guesture>(running()), nullptr);
     }
+}
+
+// The Back key on an open gate brings the exit question over it: the question, drawn last,
+// hides the gate's answers and takes their touches; once it is answered No the gate is back.
+TEST(HubsGates, TheExitQuestionOverAGateLiesOnTopAndTakesItsTouches) {
+    GameHarness h;
+    index_page* menu = enterMenu(h);
+    ASSERT_NE(menu, nullptr);
+    tapNode(h, menu->parentsItem);
+    popup_gate* gate = findFirst<popup_gate>(running());
+    ASSERT_NE(gate, nullptr);
+    h.step(0.35);
+    h.back();
+    h.step(0.35);
+    popup_message* question = findFirst<popup_message>(running());
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(Management::isPopupOpen());
+
+    // what is drawn: every answer of the gate before the question's panel
+    engine::Sprite* questionPanel = nullptr;
+    for (engine::Sprite* s : findAll<engine::Sprite>(question))
+        if (shows(s, "img/popup/popup_bg.png")) questionPanel = s;
+    ASSERT_NE(questionPanel, nullptr);
+    engine::RenderBackend* backend = engine::Renderer::backend();
+    backend->setRecording(true);
+    h.frames(1);
+    const std::vector<engine::DrawRecord> draws = backend->recordedDraws();
+    backend->setRecording(false);
+    auto lastDrawOf = [&](engine::Texture2D* t) {
+        int at = -1;
+        for (size_t i = 0; i < draws.size(); ++i)
+            if (draws[i].texture == t) at = int(i);
+        return at;
+    };
+    const int panelAt = lastDrawOf(questionPanel->getTexture());
+    ASSERT_GE(panelAt, 0);
+    for (engine::MenuItemFont* item : gate->answers) {
+        const int answerAt = lastDrawOf(item->getLabel()->getTexture());
+        ASSERT_GE(answerAt, 0) << item->getTag();
+        EXPECT_LT(answerAt, panelAt) << item->getTag();
+    }
+
+    // the right answer under the question answers nothing
+    h.clearRecords();
+    for (engine::MenuItemFont* item : gate->answers)
+        if (item->getTag() == gate->a * gate->b) tapNode(h, item);
+    h.step(0.2);
+    EXPECT_FALSE(h.logged("right"));
+    EXPECT_FALSE(h.soundPlayed("snd/sfx/pop_small.wav"));
+    EXPECT_TRUE(gateUp());
+    EXPECT_EQ(menu->parentsPage->getPosition(), Vec2(0, 768));
+
+    // No closes the question alone: the gate (still counted open) answers again
+    engine::MenuItemImage* no = nullptr;
+    for (engine::MenuItemImage* item : findAll<engine::MenuItemImage>(question))
+        if (item->getParent()->getPositionX() > questionPanel->getContentSize().width / 2) no = item;
+    ASSERT_NE(no, nullptr);
+    tapNode(h, no);
+    h.frames(2);
+    EXPECT_EQ(findFirst<popup_message>(running()), nullptr);
+    EXPECT_TRUE(gateUp());
+    EXPECT_TRUE(Management::isPopupOpen());
+    ASSERT_TRUE(menu->isParentsOpen);
+    answer(h, gate, true);
+    h.step(0.2);
+    EXPECT_TRUE(h.logged("right"));
+    EXPECT_EQ(menu->parentsPage->getPosition(), Vec2(0, 0));
+    EXPECT_FALSE(Management::isPopupOpen());
 }

@@ -76,7 +76,7 @@ TEST(HubsParentsPage, SlidesDownLinksActOnlyWhileDownAndCloseSetsTheOffset) {
     stepTo(h, lowered + 0.15);
     EXPECT_EQ(page->getPosition(), Vec2(0, 0));
     EXPECT_TRUE(menu->isParentsOpen);
-    EXPECT_FALSE(Management::sharedManagement()->isPopupOpen);
+    EXPECT_FALSE(Management::isPopupOpen());
 
     // scrolled to its end, each link clicks, then its call sends its code before the activity call
     scroll->setContentOffset(Vec2(0, 0), false);
@@ -93,7 +93,6 @@ TEST(HubsParentsPage, SlidesDownLinksActOnlyWhileDownAndCloseSetsTheOffset) {
     }
 
     // close: flags cleared, raised over 0.15 s, the offset 30 points up
-    Management::sharedManagement()->isPopupOpen = true;
     engine::MenuItemImage* close = itemShowing(page, "img/parents/btn_x.png");
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->getParent()->getPosition(), Vec2(50, 768 - 50));
@@ -101,7 +100,7 @@ TEST(HubsParentsPage, SlidesDownLinksActOnlyWhileDownAndCloseSetsTheOffset) {
     tapNode(h, close);
     const double closed = h.time();
     EXPECT_EQ(h.sounds(), std::vector<std::string>{"snd/sfx/pop_small.mp3"});
-    EXPECT_FALSE(Management::sharedManagement()->isPopupOpen);
+    EXPECT_FALSE(Management::isPopupOpen());
     EXPECT_FALSE(menu->isParentsOpen);
     EXPECT_EQ(scroll->getContentOffset(), Vec2(0, -2370));
     stepTo(h, closed + 0.15);

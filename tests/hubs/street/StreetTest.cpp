@@ -455,12 +455,15 @@ TEST(HubsStreet, DeliveryTruckLeadsToGame3) {
     ASSERT_LT(at.x, W - 300);
     s.h.clearRecords();
     s.audio()->calls.clear();
-    // at scale 0.4 only the middle 0.4 of its 1100 x 700 box answers
-    s.h.tap(at.x + 0.5f * 1100 * 0.4f * 0.4f + 10, at.y);
+    // drawn 440 x 280 (its 1100 x 700 box at scale 0.4): a tap just past the picture misses,
+    // one near its corner stops it
+    s.h.tap(at.x + 230, at.y);
+    s.h.tap(at.x, at.y + 150);
     EXPECT_FALSE(truck->isStopped);
     EXPECT_EQ(s.played("snd/sfx/car_stop.mp3"), 0);
 
-    s.tapAt(truck);
+    const Vec2 now = truck->getPosition();
+    s.h.tap(now.x + 205, now.y - 130);
     EXPECT_TRUE(truck->isStopped);
     ASSERT_EQ(s.played("snd/sfx/car_stop.mp3"), 1);
     const double tap = s.when("snd/sfx/car_stop.mp3")[0];
