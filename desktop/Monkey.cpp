@@ -222,9 +222,11 @@ int Monkey::run() {
             return 2;
         }
     }
-    printf("pemo monkey: %ld events, seed %ld, %d worker%s, data %s\n", opts_.monkeyEvents, seed_, workers_,
+    // A traced soak keeps standard output for the trace: its report goes to standard error.
+    FILE* report = opts_.trace ? stderr : stdout;
+    fprintf(report, "pemo monkey: %ld events, seed %ld, %d worker%s, data %s\n", opts_.monkeyEvents, seed_, workers_,
            workers_ == 1 ? "" : "s", dataDir_.c_str());
-    fflush(stdout);
+    fflush(report);
     const auto started = std::chrono::steady_clock::now();
     Tally all;
     const int status = workers_ == 1 ? runWorker(0, opts_.monkeyEvents, all) : runWorkers(all);
@@ -234,27 +236,27 @@ int Monkey::run() {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    printf("events sent: %ld (", all.total);
-    for (int k = 0; k < KINDS; ++k) printf("%s%s %ld", k ? ", " : "", kindName(k), all.counts[k]);
-    printf(")\nlaunches: %d in %d processes\n", all.launches, all.processes);
-    printf("events per second: %.0f (%.0f s)", seconds > 0 ? double(all.total) / seconds : 0.0, seconds);
-    if (workers_ > 1) printf(", %.0f a worker", seconds > 0 ? double(all.total) / seconds / workers_ : 0.0);
-    printf("\nscenes visited (of which by a jump):\n");
+    fprintf(report, "events sent: %ld (", all.total);
+    for (int k = 0; k < KINDS; ++k) fprintf(report, "%s%s %ld", k ? ", " : "", kindName(k), all.counts[k]);
+    fprintf(report, ")\nlaunches: %d in %d processes\n", all.launches, all.processes);
+    fprintf(report, "events per second: %.0f (%.0f s)", seconds > 0 ? double(all.total) / seconds : 0.0, seconds);
+    if (workers_ > 1) fprintf(report, ", %.0f a worker", seconds > 0 ? double(all.total) / seconds / workers_ : 0.0);
+    fprintf(report, "\nscenes visited (of which by a jump):\n");
     std::vector<std::string> never;
     const char* lowest = nullptr;
     const char* lowestInPlay = nullptr;
     long lowestVisits = 0, lowestPlay = 0;
     for (const SceneTable::Entry& e : SceneTable::entries()) {
         const long v = all.visits[e.name], j = all.jumps[e.name];
-        printf("  %s %ld (%ld)\n", e.name, v, j);
+        fprintf(report, "  %s %ld (%ld)\n", e.name, v, j);
         if (v == 0) never.push_back(e.name);
         if (!lowest || v < lowestVisits) lowest = e.name, lowestVisits = v;
         if (!lowestInPlay || v - j < lowestPlay) lowestInPlay = e.name, lowestPlay = v - j;
     }
     if (lowest)
-        printf("fewest visits: %s %ld; fewest reached in play: %s %ld\n", lowest, lowestVisits, lowestInPlay,
+        fprintf(report, "fewest visits: %s %ld; fewest reached in play: %s %ld\n", lowest, lowestVisits, lowestInPlay,
                lowestPlay);
-    fflush(stdout);
+    fflush(report);
     if (all.total >= kFullReach && !never.empty()) {
         std::string names;
         for (const std::string& n : never) names += (names.empty() ? "" : ", ") + n;
@@ -558,15 +560,15 @@ bool Monkey::onExitOk(const Vec2& at) const { return exitOk_ && exitOk_->isVisib
 // exit question's OK.
 Vec2 Monkey::pick() {
     collectTargets();
-    // what came up in the last few seconds (the keys are only compared, never followed)
+    // what came up in the last few seconds
     const double now = Platform::getInstance()->time();
-    std::map<Node*, double> seen;
+    std::map<uint64_t, double> seen;
     std::vector<Node*> fresh, untried;
     for (Node* n : targets_) {
-        if (!aimedAt_.count(n)) untried.push_back(n);
-        auto it = firstSeen_.find(n);
+        if (!aimedAt_.count(n->getSerial())) untried.push_back(n);
+        auto it = firstSeen_.find(n->getSerial());
         const double since = it == firstSeen_.end() ? now : it->second;
-        seen[n] = since;
+        seen[n->getSerial()] = since;
         if (now - since < kFreshSeconds) fresh.push_back(n);
     }
     firstSeen_.swap(seen);
@@ -578,7 +580,7 @@ Vec2 Monkey::pick() {
                                              : !untried.empty() && chance(kUntried) ? untried
                                                                                     : targets_;
             Node* n = from[size_t(between(0, int(from.size()) - 1))];
-            aimedAt_.insert(n);
+            aimedAt_.insert(n->getSerial());
             at = pointIn(n, rng_);
             if (at.x < 0 || at.x > width_ || at.y < 0 || at.y > height_) at = n->convertToWorldSpaceAR(Vec2(0, 0));
         } else {

@@ -107,7 +107,8 @@ private:
     bool newScene_ = false;   // a scene took the stage since the last event
     float width_ = 1024, height_ = 768;
     std::vector<engine::Node*> targets_;  // what takes touches now; valid for one pick
-    std::map<engine::Node*, double> firstSeen_;  // game time each target came up
-    engine::Node* exitOk_ = nullptr;             // the exit question's OK, when it is up
-    std::set<engine::Node*> aimedAt_;            // targets aimed at in this scene visit (compared only)
+    // Targets by node serial, not address: a node made where a gone one was is a new one.
+    std::map<uint64_t, double> firstSeen_;  // game time each target came up
+    engine::Node* exitOk_ = nullptr;        // the exit question's OK, when it is up
+    std::set<uint64_t> aimedAt_;            // targets aimed at in this scene visit
 };

@@ -1,9 +1,11 @@
 #include "engine/base/log.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/base/EngineContext.h"
@@ -20,8 +22,30 @@ std::mutex& sinkMutex() {
 struct LogState {
     LogSink sink;
     AndroidLogSink android;
-    std::set<std::string> missing;  // content already reported missing
+    LogSink notice;
+    std::set<std::string> missing;   // content already reported missing
+    std::set<std::string> noticed;   // warnings and errors already told
 };
+
+// Library lines of other threads wait here for the log's thread; they never touch the
+// context, which belongs to that thread. Kept for the whole process: a library's thread may
+// still log while the program exits.
+struct PendingLine {
+    LogLevel level;
+    std::string line;
+};
+struct PendingLines {
+    std::mutex mutex;
+    std::vector<PendingLine> lines;
+    std::thread::id logThread = std::this_thread::get_id();
+};
+constexpr size_t kMaxPending = 1000;  // beyond this, lines of other threads are dropped
+
+PendingLines& pending() {
+    static PendingLines* p = new PendingLines();
+    return *p;
+}
+[[maybe_unused]] const bool g_mainIsLogThread = (pending(), true);  // made before main, on the main thread
 
 LogState& logState() { return EngineContext::current().state<LogState>(); }
 
@@ -60,7 +84,83 @@ char priorityLetter(int prio) {
     }
 }
 
+const char* levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+// On the log's thread: to the sink, and a warning or an error once to the notice sink.
+void deliver(LogLevel level, const std::string& line) {
+    LogSink sink, notice;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex());
+        sink = logSink();
+        notice = logState().notice;
+    }
+    if (sink) sink(line);
+    if (level < LogLevel::Warning) return;
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(missingMutex());
+        first = logState().noticed.insert(line).second;
+    }
+    if (!first) return;
+    if (notice) {
+        notice(line);
+    } else {
+        std::lock_guard<std::mutex> lock(sinkMutex());
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
 }  // namespace
+
+void logLibraryLine(LogLevel level, const char* source, const std::string& text) {
+    std::string line = std::string(source ? source : "") + " " + levelName(level) + ": ";
+    size_t end = text.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    for (size_t i = 0; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        line += c < 0x20 || c == 0x7f ? '?' : char(c);  // one line whatever the library sent
+    }
+    {
+        PendingLines& p = pending();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (std::this_thread::get_id() != p.logThread) {
+            if (p.lines.size() < kMaxPending) p.lines.push_back({level, std::move(line)});
+            return;
+        }
+    }
+    flushLibraryLines();
+    deliver(level, line);
+}
+
+void setLogThread() {
+    PendingLines& p = pending();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.logThread = std::this_thread::get_id();
+}
+
+void flushLibraryLines() {
+    std::vector<PendingLine> lines;
+    {
+        PendingLines& p = pending();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (std::this_thread::get_id() != p.logThread || p.lines.empty()) return;
+        lines.swap(p.lines);
+    }
+    for (const PendingLine& p : lines) deliver(p.level, p.line);
+}
+
+void setNoticeSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    logState().notice = std::move(sink);
+}
 
 void log(const char* fmt, ...) {
     va_list ap;

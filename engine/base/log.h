@@ -17,6 +17,23 @@ int androidLogPrint(int prio, const char* tag, const char* fmt, ...) __attribute
 using AndroidLogSink = std::function<void(int prio, const std::string& tag, const std::string& text)>;
 void setAndroidLogSink(AndroidLogSink sink);
 
+// How serious a line of a library is.
+enum class LogLevel { Debug, Info, Warning, Error };
+
+// A line of a library that logs on its own (FFmpeg, SDL and the mixer), from any thread.
+// It reaches the log sink as "SOURCE LEVEL: TEXT" on the log's thread: at once when called
+// there, else at the next flushLibraryLines() there, in the order the lines came. Without a
+// log sink it goes nowhere. Warnings and errors also go to the notice sink, once each per run.
+void logLibraryLine(LogLevel level, const char* source, const std::string& text);
+// Makes the calling thread the log's thread (the engine's); until then it is the thread
+// that started the program.
+void setLogThread();
+// Delivers the lines other threads left; does nothing off the log's thread.
+void flushLibraryLines();
+// Where a run's warnings and errors are told to the person running it (default: stderr).
+// Pass nullptr to restore the default.
+void setNoticeSink(LogSink sink);
+
 // Logs "missing content: PATH" once per path for the whole run.
 void logMissingOnce(const std::string& path);
 void resetMissingLog();

@@ -23,6 +23,13 @@ struct ArrivalCount {
 };
 
 unsigned nextArrival() { return ++EngineContext::current().state<ArrivalCount>().last; }
+
+// Nodes made in this run, counted: each node's serial.
+struct SerialCount {
+    uint64_t last = 0;
+};
+
+uint64_t nextSerial() { return ++EngineContext::current().state<SerialCount>().last; }
 constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
 
@@ -37,7 +44,7 @@ static void forEachChild(Node* self, const std::vector<Node*>& children, F fn) {
     for (Node* c : kids) c->release();
 }
 
-Node::Node() = default;
+Node::Node() : serial_(nextSerial()) {}
 
 Node* Node::create() {
     Node* n = new Node();

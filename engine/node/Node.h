@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     void setGlobalZOrder(float z) { globalZ_ = z; }
     float getGlobalZOrder() const { return globalZ_; }
     unsigned getOrderOfArrival() const { return arrival_; }
+    // A number no other node of this run has had: tells nodes apart where a later node may
+    // have been made at the address of one gone.
+    uint64_t getSerial() const { return serial_; }
 
     void setTag(int t) { tag_ = t; }
     int getTag() const { return tag_; }
@@ -212,6 +216,7 @@ private:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     void bodyEnterWorld();
+    uint64_t serial_;
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "engine/image/Image.h"
 #include "engine/platform/Gles2Headless.h"
 #include "engine/platform/InputQueue.h"
+#include "engine/platform/LibraryLogs.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/gl/Gles2Backend.h"
@@ -116,6 +117,13 @@ bool Platform::init(const PlatformOptions& opts) {
     // the scenes' last lines.
     setLogSink([this](const std::string& line) { record("log", line); });
     setAndroidLogSink([this](int, const std::string& tag, const std::string& text) { record("android", tag + " " + text); });
+    // The libraries' lines are "log" records too; a run that is not traced tells their
+    // warnings and errors on standard error, once each.
+    setLogThread();
+    routeLibraryLogs();
+    setNoticeSink([this](const std::string& line) {
+        if (!opts_.trace) std::fprintf(stderr, "%s\n", line.c_str());
+    });
     installFonts();
     Director* d = Director::getInstance();
     if (!d->getOpenGLView()) {
@@ -247,6 +255,7 @@ void Platform::launch() {
 }
 
 void Platform::frame(double seconds) {
+    flushLibraryLines();
     Director* d = Director::getInstance();
     const unsigned drawn = d->getTotalFrames();
     d->mainLoop(float(seconds));
@@ -287,6 +296,7 @@ void Platform::shutdown() {
     // The run's GL objects go while their context is current; then everything of the run
     // at once. The font rasterizer stays for the next run.
     if (g_platform && g_platform->window_) g_platform->window_->makeCurrent();
+    flushLibraryLines();
     EngineContext::destroy();
     delete g_platform;  // its drawing backend and window with it
     g_platform = nullptr;

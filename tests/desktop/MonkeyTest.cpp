@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -109,10 +111,15 @@ MonkeyRun monkeyOnBoard(const std::string& dataDir, int events, bool wayOut, int
     return r;
 }
 
-MonkeyRun monkey(const std::string& dataDir, int events, const std::string& more = "") {
+// The soak in a process of its own; its standard error goes into the output too, or into
+// `errors` when that is given.
+MonkeyRun monkey(const std::string& dataDir, int events, const std::string& more = "",
+                 std::string* errors = nullptr) {
     MonkeyRun r;
+    const std::string errFile = dataDir + ".stderr";
     const std::string cmd = std::string(PEMO_PEMO_BIN) + " --headless --monkey " + std::to_string(events) +
-                            " --seed 7 --data " + dataDir + " " + more + " 2>&1";
+                            " --seed 7 --data " + dataDir + " " + more +
+                            (errors ? " 2>" + errFile : std::string(" 2>&1"));
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -120,6 +127,11 @@ MonkeyRun monkey(const std::string& dataDir, int events, const std::string& more
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
     const int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    if (errors) {
+        std::ifstream in(errFile);
+        errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::remove(errFile.c_str());
+    }
     return r;
 }
 
@@ -150,6 +162,19 @@ TEST(DesktopMonkey, ReportsWhatItSentAndWhereItWent) {
     const int launches = std::atoi(r.output.c_str() + at + 10);
     EXPECT_GE(launches, 1);
     EXPECT_TRUE(std::regex_search(r.output, std::regex(" logo " + std::to_string(launches) + "[ \n]"))) << r.output;
+}
+
+TEST(DesktopMonkey, ATracedSoakKeepsStandardOutputForTheTraceAndReportsOnStandardError) {
+    TempDir dir;
+    std::string errors;
+    MonkeyRun r = monkey(dir.path(), 200, "--trace", &errors);
+    EXPECT_EQ(r.status, 0) << errors;
+    EXPECT_NE(errors.find("events sent: 200 ("), std::string::npos) << errors;
+    const std::regex event("[0-9]+\\.[0-9]{3} (log|android|bridge|sound|music|videosound|store|scene|device)( .*)?");
+    size_t start = 0, lines = 0;
+    for (size_t nl; (nl = r.output.find('\n', start)) != std::string::npos; start = nl + 1, ++lines)
+        EXPECT_TRUE(std::regex_match(r.output.substr(start, nl - start), event)) << r.output.substr(start, nl - start);
+    EXPECT_GT(lines, 100u);
 }
 
 TEST(DesktopMonkey, ReportsASceneWithItsWayOutRemovedAsStuck) {

@@ -83,11 +83,16 @@ TEST(FillingBottles, TheBeltRunsTwoSecondsAndRestsTwoCarryingEachBottleFourHundr
     EXPECT_EQ(line()->tap->getContentSize(), engine::Size(120, 140));
 
     // Over seven runs: the frames of each run and rest, the places each bottle rests at, the
-    // furthest any bottle was seen, and the run in which each bottle went.
+    // furthest any bottle was seen, and the run in which each bottle went. Every bottle seen is
+    // held, in the order they came, so a new one never takes the address of one gone.
+    struct Seen {
+        engine::RefPtr<minigame_4_bottle> bottle;
+        int born = 0;
+        std::vector<float> restsAt;
+        bool gone = false;
+    };
+    std::vector<Seen> seen;
     std::vector<int> runs, rests;
-    std::map<minigame_4_bottle*, std::vector<float>> restsAt;
-    std::map<minigame_4_bottle*, int> born;
-    std::set<minigame_4_bottle*> gone;
     float furthest = -1e9f, rotation = line()->wheels[0]->getRotation();
     int prevSpin = -1, run = 0;
     std::vector<float> wheelTurns;
@@ -107,27 +112,27 @@ TEST(FillingBottles, TheBeltRunsTwoSecondsAndRestsTwoCarryingEachBottleFourHundr
             prevSpin = spin;
         }
         if (!(spin ? runs : rests).empty()) (spin ? runs : rests).back() += 1;
-        std::set<minigame_4_bottle*> now;
-        for (minigame_4_bottle* b : bottles()) {
-            now.insert(b);
-            if (!born.count(b)) {
-                const bool seenMade = !born.empty();  // not one of those there at the start
-                born[b] = run;
-                if (seenMade) {
+        const std::vector<minigame_4_bottle*> now = bottles();
+        for (minigame_4_bottle* b : now) {
+            auto it = std::find_if(seen.begin(), seen.end(), [b](const Seen& s) { return s.bottle.get() == b; });
+            if (it == seen.end()) {
+                if (!seen.empty()) {  // not the one there at the start
                     EXPECT_EQ(b->getPosition(), Vec2(w / 2 - 1200, H / 2 + 27));
                 }
                 EXPECT_EQ(b->getLocalZOrder(), 9);
+                seen.push_back({engine::RefPtr<minigame_4_bottle>(b), run, {}, false});
+                it = seen.end() - 1;
             }
             furthest = std::max(furthest, b->getPositionX());
             if (!spin && b->getNumberOfRunningActions() == 0) {
-                auto& r = restsAt[b];
+                auto& r = it->restsAt;
                 if (r.empty() || r.back() != b->getPositionX()) r.push_back(b->getPositionX());
             }
         }
-        for (auto& kv : born)
-            if (!now.count(kv.first) && !gone.count(kv.first)) {
-                gone.insert(kv.first);
-                EXPECT_EQ(run - kv.second, 5) << "gone during the fifth run after its own";
+        for (Seen& s : seen)
+            if (!s.gone && std::find(now.begin(), now.end(), s.bottle.get()) == now.end()) {
+                s.gone = true;
+                EXPECT_EQ(run - s.born, 5) << "gone during the fifth run after its own";
                 EXPECT_EQ(prevSpin, 1);
             }
     }
@@ -139,16 +144,21 @@ TEST(FillingBottles, TheBeltRunsTwoSecondsAndRestsTwoCarryingEachBottleFourHundr
     EXPECT_GE(wheelTurns.size(), 5u);
     for (float turn : wheelTurns) EXPECT_FLOAT_EQ(turn, 270);
 
+    // a bottle of the first three runs rests at each station once, in order; the later ones at
+    // the first stations only
     const std::vector<float> stations = {-288, 112, 512, 912, 1312};  // -688 + 400 k
-    ASSERT_FALSE(restsAt.empty());
-    minigame_4_bottle* first = restsAt.begin()->first;
-    for (auto& kv : restsAt) {
-        if (born[kv.first] == born[first]) {
-            EXPECT_EQ(kv.second, stations);
+    ASSERT_GE(seen.size(), 3u);
+    for (const Seen& s : seen) {
+        SCOPED_TRACE("bottle of run " + std::to_string(s.born));
+        if (s.born <= 3) {
+            EXPECT_EQ(s.restsAt, stations);
+        } else {
+            ASSERT_LE(s.restsAt.size(), stations.size());
+            EXPECT_TRUE(std::equal(s.restsAt.begin(), s.restsAt.end(), stations.begin()));
         }
-        for (float x : kv.second) EXPECT_TRUE(std::find(stations.begin(), stations.end(), x) != stations.end()) << x;
     }
-    EXPECT_GE(gone.size(), 2u);
+    const long gone = std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.gone; });
+    EXPECT_GE(gone, 2);
     EXPECT_LE(furthest, w + 300);  // removed in the frame it passes 1324
 }
 

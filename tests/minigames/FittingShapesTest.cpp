@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/node/Scene.h"
@@ -250,14 +251,16 @@ TEST(FittingShapes, ShapesDroppedOnTheirOwnKindFillSixSilhouettesAndANewRoundFol
     EXPECT_EQ(game()->fillCount, 6);
 
     // the next round, 3 s after the sixth
-    std::vector<minigame_6_part*> oldSlots = game()->slots;
+    // held, so that a new slot cannot be made where an old one was
+    std::vector<engine::RefPtr<minigame_6_part>> oldSlots(game()->slots.begin(), game()->slots.end());
     while (h.timeOf("sound", "snd/instru/d1.mp3") < 0 && h.time() < sixthAt + 4) h.frames(1);
     EXPECT_NEAR(h.timeOf("sound", "snd/instru/d1.mp3") - sixthAt, 3, 0.02);
     EXPECT_EQ(game()->fillCount, 0);
     ASSERT_EQ(game()->slots.size(), 6u);
     EXPECT_EQ(all<minigame_6_part>().size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_NE(game()->slots[i], oldSlots[i]);
+        EXPECT_NE(game()->slots[i], oldSlots[i].get());
+        EXPECT_EQ(oldSlots[i]->getParent(), nullptr);
         EXPECT_EQ(game()->slots[i]->isFilled, 0);
         EXPECT_EQ(game()->slots[i]->getOpacity(), 70);
     }

@@ -48,17 +48,18 @@ void cleanPlate(GameHarness& h) {
 }
 
 // Cleans the plate in place, then runs until the next one is created; the sounds of the
-// frame that created it.
+// frame that created it. The next plate is told by the gap between the two, not by its
+// address: it may well be made where the old one was.
 Lines washPlate(GameHarness& h) {
     waitForPlate(h);
-    minigame_3_obj* old = sink()->plate;
     cleanPlate(h);
+    EXPECT_TRUE(runUntil(h, [] { return sink()->plate == nullptr; }, 3.5)) << "the clean plate stayed";
     Lines created;
-    const double end = h.time() + 6;
+    const double end = h.time() + 3;
     while (h.time() < end) {
         const size_t mark = h.records().size();
         h.frames(1);
-        if (sink()->plate && sink()->plate != old) {
+        if (sink()->plate) {
             created = soundsSince(h, mark);
             break;
         }

@@ -9,6 +9,9 @@
 // (only those: the list is kept in OUTDIR/.files). OUTDIR/.stamp is touched last.
 #include <stb/stb_image_write.h>
 #include <zlib.h>
+extern "C" {
+#include <libavutil/log.h>
+}
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +31,7 @@
 
 #include "tools/content/ContentManifest.h"
 #include "engine/base/log.h"
+#include "engine/platform/LibraryLogs.h"
 #include "engine/image/Image.h"
 #include "engine/text/FreeTypeRasterizer.h"
 #include "tools/content/TestVideo.h"
@@ -710,6 +714,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::setLogSink([](const std::string& line) { std::fprintf(stderr, "pemo_content: %s\n", line.c_str()); });
+    // The encoders' own lines come through the log too: their warnings and errors only.
+    engine::routeLibraryLogs();
+    av_log_set_level(AV_LOG_WARNING);
     ContentManifest manifest;
     if (!manifest.parse(text, manifestPath.filename().string())) return 1;
 
@@ -726,6 +733,7 @@ int main(int argc, char** argv) {
             for (size_t k; (k = next++) < entries.size();) makeEntry(src, out, manifest, entries[k]);
         });
     for (auto& t : workers) t.join();
+    engine::flushLibraryLines();
 
     emit(out, "manifest.txt", text);
     removeStale(out);

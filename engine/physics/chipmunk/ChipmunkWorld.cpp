@@ -1,5 +1,10 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <mutex>
 
 #include "engine/director/Director.h"
 #include "engine/event/Event.h"
@@ -33,6 +38,28 @@ float sceneDegrees(const Node* n) {
 }
 
 cpFloat toAngle(float clockwiseDegrees) { return -cpFloat(clockwiseDegrees) * kPi / 180; }
+
+// Debian's Chipmunk is a debug build: the first space of the process prints a banner on
+// standard output, where the trace goes. That space is made while standard output points
+// at /dev/null; the stream stays locked meanwhile, so no other thread's line is lost.
+cpSpace* newSpace() {
+    static std::once_flag once;
+    cpSpace* first = nullptr;
+    std::call_once(once, [&first] {
+        flockfile(stdout);
+        std::fflush(stdout);
+        const int saved = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const bool away = saved >= 0 && null >= 0 && dup2(null, STDOUT_FILENO) >= 0;
+        first = cpSpaceNew();
+        std::fflush(stdout);
+        if (away) dup2(saved, STDOUT_FILENO);
+        if (null >= 0) close(null);
+        if (saved >= 0) close(saved);
+        funlockfile(stdout);
+    });
+    return first ? first : cpSpaceNew();
+}
 
 PhysicsBody* bodyOf(cpShape* s) { return static_cast<PhysicsShape*>(cpShapeGetUserData(s))->getBody(); }
 
@@ -99,7 +126,7 @@ void placeBodyAtNode(PhysicsBody* body) {
 }  // namespace physics_detail
 
 PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), state_(new WorldState()) {
-    state_->space = cpSpaceNew();
+    state_->space = newSpace();
     cpSpaceSetGravity(state_->space, cpv(gravity_.x, gravity_.y));
     cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(state_->space);
     h->beginFunc = onBegin;
