@@ -56,6 +56,9 @@ constexpr long kEventsPerProcess = 5000;
 constexpr long kLongVisit = 300;
 // A scene that neither changes nor answers for this many events is stuck.
 constexpr long kStuckEvents = 250;
+// This share of the drags and two-finger gestures is cancelled midway, as when the window
+// loses focus.
+constexpr double kCancelled = 0.1;
 // A touch aims at something that takes touches this often; the rest land anywhere.
 constexpr double kAimed = 0.6;
 // An aimed touch goes to what has just come up (a truck driving in, balloons) this often.
@@ -222,10 +225,19 @@ int Monkey::run() {
             return 2;
         }
     }
+    // Every launch starts at one date, told here so that a run can be replayed on another day.
+    if (opts_.date.empty()) {
+        const time_t now = ::time(nullptr);
+        struct tm local {};
+        char text[32];
+        localtime_r(&now, &local);
+        strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+        opts_.date = text;
+    }
     // A traced soak keeps standard output for the trace: its report goes to standard error.
     FILE* report = opts_.trace ? stderr : stdout;
-    fprintf(report, "pemo monkey: %ld events, seed %ld, %d worker%s, data %s\n", opts_.monkeyEvents, seed_, workers_,
-           workers_ == 1 ? "" : "s", dataDir_.c_str());
+    fprintf(report, "pemo monkey: %ld events, seed %ld, %d worker%s, date %s, data %s\n", opts_.monkeyEvents, seed_,
+            workers_, workers_ == 1 ? "" : "s", opts_.date.c_str(), dataDir_.c_str());
     fflush(report);
     const auto started = std::chrono::steady_clock::now();
     Tally all;
@@ -607,14 +619,16 @@ void Monkey::send(int kind) {
             const Vec2 from = pick();
             const Vec2 to = chance(0.5) ? anywhere() : from + Vec2(float(between(-300, 300)), float(between(-200, 200)));
             const int steps = between(3, 40);
+            const int cancelAt = chance(kCancelled) ? between(0, steps) : -1;
             q->touchBegan(0, from);
             frames(1);
-            for (int i = 1; i <= steps; ++i) {
+            for (int i = 1; i <= steps && i != cancelAt; ++i) {
                 const float f = float(i) / float(steps);
                 q->touchMoved(0, from + (to - from) * f);
                 frames(1);
             }
-            q->touchEnded(0, to);
+            if (cancelAt >= 0) q->cancelAllTouches();
+            else q->touchEnded(0, to);
             frames(1);
             break;
         }
@@ -624,11 +638,13 @@ void Monkey::send(int kind) {
             Vec2 mid = (a + b) * 0.5f, shift(float(between(-250, 250)), float(between(-250, 250)));
             const int mode = between(0, 2);
             const int steps = between(4, 40);
+            const int cancelAt = chance(kCancelled) ? between(0, steps) : -1;
             q->touchBegan(0, a);
             q->touchBegan(1, b);
             frames(1);
             Vec2 ea = a, eb = b;
             for (int i = 1; i <= steps; ++i) {
+                if (i == cancelAt) break;
                 const float f = float(i) / float(steps);
                 if (mode == 0) ea = a + (mid - a) * f * 0.9f, eb = b + (mid - b) * f * 0.9f;
                 else if (mode == 1) ea = a + (a - mid) * f, eb = b + (b - mid) * f;
@@ -636,6 +652,11 @@ void Monkey::send(int kind) {
                 q->touchMoved(0, ea);
                 q->touchMoved(1, eb);
                 frames(1);
+            }
+            if (cancelAt >= 0) {
+                q->cancelAllTouches();
+                frames(1);
+                break;
             }
             q->touchEnded(0, ea);
             frames(between(0, 3));
