@@ -43,10 +43,15 @@ void BM_PhysicsStepPanRing(benchmark::State& state) {
     for (int a = 0; a < 360; a += 5) {
         PhysicsBody* b = PhysicsBody::createCircle(30, wall);
         b->setDynamic(false);
+        b->setCategoryBitmask(2);
         add(b, cx + 250 * std::cos(a * kPi / 180), cy + 250 * std::sin(a * kPi / 180));
     }
+    // as the game's: held through a grab, passing over the ring
     PhysicsBody* stirrer = PhysicsBody::createCircle(50, wall);
-    stirrer->setDynamic(false);
+    stirrer->setGravityEnable(false);
+    stirrer->setRotationEnable(false);
+    stirrer->setCollisionBitmask(~2u);
+    stirrer->grab(stirrer->getMass() * PhysicsWorld::kMaxSpeed / PhysicsWorld::kStep);
     add(stirrer, cx + 250 * std::cos(355 * kPi / 180), cy + 250 * std::sin(355 * kPi / 180));
     PhysicsBody* foods[4];
     const float at[4][2] = {{40, 40}, {-50, -50}, {60, -50}, {-40, 50}};

@@ -56,6 +56,9 @@ constexpr long kEventsPerProcess = 5000;
 constexpr long kLongVisit = 300;
 // A scene that neither changes nor answers for this many events is stuck.
 constexpr long kStuckEvents = 250;
+// This share of the drags and two-finger gestures is cancelled midway, as when the window
+// loses focus.
+constexpr double kCancelled = 0.1;
 // A touch aims at something that takes touches this often; the rest land anywhere.
 constexpr double kAimed = 0.6;
 // An aimed touch goes to what has just come up (a truck driving in, balloons) this often.
@@ -607,14 +610,16 @@ void Monkey::send(int kind) {
             const Vec2 from = pick();
             const Vec2 to = chance(0.5) ? anywhere() : from + Vec2(float(between(-300, 300)), float(between(-200, 200)));
             const int steps = between(3, 40);
+            const int cancelAt = chance(kCancelled) ? between(0, steps) : -1;
             q->touchBegan(0, from);
             frames(1);
-            for (int i = 1; i <= steps; ++i) {
+            for (int i = 1; i <= steps && i != cancelAt; ++i) {
                 const float f = float(i) / float(steps);
                 q->touchMoved(0, from + (to - from) * f);
                 frames(1);
             }
-            q->touchEnded(0, to);
+            if (cancelAt >= 0) q->cancelAllTouches();
+            else q->touchEnded(0, to);
             frames(1);
             break;
         }
@@ -624,11 +629,13 @@ void Monkey::send(int kind) {
             Vec2 mid = (a + b) * 0.5f, shift(float(between(-250, 250)), float(between(-250, 250)));
             const int mode = between(0, 2);
             const int steps = between(4, 40);
+            const int cancelAt = chance(kCancelled) ? between(0, steps) : -1;
             q->touchBegan(0, a);
             q->touchBegan(1, b);
             frames(1);
             Vec2 ea = a, eb = b;
             for (int i = 1; i <= steps; ++i) {
+                if (i == cancelAt) break;
                 const float f = float(i) / float(steps);
                 if (mode == 0) ea = a + (mid - a) * f * 0.9f, eb = b + (mid - b) * f * 0.9f;
                 else if (mode == 1) ea = a + (a - mid) * f, eb = b + (b - mid) * f;
@@ -636,6 +643,11 @@ void Monkey::send(int kind) {
                 q->touchMoved(0, ea);
                 q->touchMoved(1, eb);
                 frames(1);
+            }
+            if (cancelAt >= 0) {
+                q->cancelAllTouches();
+                frames(1);
+                break;
             }
             q->touchEnded(0, ea);
             frames(between(0, 3));

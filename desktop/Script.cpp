@@ -8,10 +8,20 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 namespace {
 constexpr double kFrame = kScriptFrame;
+
+bool finger(std::istringstream& in, int& id) {
+    std::string tok;
+    if (!(in >> tok) || tok.empty() || tok.size() > 2) return false;
+    for (char c : tok)
+        if (c < '0' || c > '9') return false;
+    id = std::stoi(tok);
+    return id < kScriptFingers;
+}
 
 bool number(std::istringstream& in, double& v) {
     std::string tok;
@@ -62,6 +72,40 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& err
     return ok;
 }
 
+namespace {
+
+// The fingers of "down", "move" and "up" lines in time order: each goes down once, moves and
+// lifts only while down, and is up again (or cancelled) before the run ends. Taps and drags
+// (line 0 here) press and lift finger 0 as the input queue would.
+bool checkFingers(const std::vector<ScriptStep>& steps, double end, std::string& error) {
+    int downLine[kScriptFingers] = {};  // line of the step holding each finger down, -1 = up
+    std::fill(std::begin(downLine), std::end(downLine), -1);
+    auto bad = [&](int line, const std::string& why) {
+        error = "script line " + std::to_string(line) + ": " + why;
+        return false;
+    };
+    for (const ScriptStep& s : steps) {
+        if (end >= 0 && s.at > end + 1e-9) break;  // not played
+        if (s.kind == ScriptStep::CANCEL) std::fill(std::begin(downLine), std::end(downLine), -1);
+        if (s.kind != ScriptStep::DOWN && s.kind != ScriptStep::MOVE && s.kind != ScriptStep::UP) continue;
+        int& held = downLine[s.id];
+        const std::string name = "finger " + std::to_string(s.id);
+        if (s.kind == ScriptStep::DOWN) {
+            if (held >= 0 && s.line) return bad(s.line, name + " is already down");
+            if (held < 0) held = s.line;
+        } else {
+            if (held < 0 && s.line) return bad(s.line, name + " is not down");
+            if (s.kind == ScriptStep::UP) held = -1;
+        }
+    }
+    for (int i = 0; i < kScriptFingers; ++i)
+        if (downLine[i] > 0 && end >= 0)
+            return bad(downLine[i], "finger " + std::to_string(i) + " is still down when the run ends");
+    return true;
+}
+
+}  // namespace
+
 bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::string& error, double runSeconds) {
     std::istringstream lines(text);
     std::string line;
@@ -103,6 +147,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
                 return bad("drag needs X1 Y1 X2 Y2 SECONDS");
             if (secs > kScriptMaxSeconds) return bad("drag needs X1 Y1 X2 Y2 SECONDS");
             s.kind = ScriptStep::DOWN; s.x = float(x1); s.y = float(y1);
+            s.ofDrag = true;
             steps.push_back(s);
             const long n = std::max(1L, std::lround(secs / kFrame));
             ScriptStep m = s;
@@ -113,8 +158,20 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
             steps.push_back(m);
             ScriptStep u;
             u.kind = ScriptStep::UP; u.at = at + double(n + 1) * kFrame; u.x = float(x2); u.y = float(y2);
+            u.ofDrag = true;
             steps.push_back(u);
             drags.push_back({lineNo, u.at});
+        } else if (cmd == "down" || cmd == "move" || cmd == "up") {
+            double x, y;
+            if (!finger(in, s.id) || !number(in, x) || !number(in, y))
+                return bad(cmd + " needs ID X Y (ID 0 to " + std::to_string(kScriptFingers - 1) + ")");
+            s.kind = cmd == "down" ? ScriptStep::DOWN : cmd == "move" ? ScriptStep::MOVE : ScriptStep::UP;
+            s.x = float(x); s.y = float(y);
+            s.line = lineNo;
+            steps.push_back(s);
+        } else if (cmd == "cancel") {
+            s.kind = ScriptStep::CANCEL;
+            steps.push_back(s);
         } else if (cmd == "key") {
             std::string k;
             if (!(in >> k) || k != "back") return bad("key takes 'back'");
@@ -148,6 +205,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
         }
     }
     std::stable_sort(steps.begin(), steps.end(), [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
+    if (!checkFingers(steps, end, error)) return false;
     out = std::move(steps);
     return true;
 }

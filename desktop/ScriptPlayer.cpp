@@ -11,8 +11,25 @@ using namespace engine;
 void ScriptPlayer::feed(const ScriptStep& s) {
     InputQueue* q = InputQueue::getInstance();
     switch (s.kind) {
-        case ScriptStep::DOWN: q->touchBegan(s.id, Vec2(s.x, s.y)); break;
-        case ScriptStep::UP: q->touchEnded(s.id, Vec2(s.x, s.y)); break;
+        case ScriptStep::DOWN:
+            if (s.ofDrag) ++heldDrags_;
+            q->touchBegan(s.id, Vec2(s.x, s.y));
+            break;
+        case ScriptStep::UP:
+            if (s.ofDrag && voidDragEnds_ > 0) {  // the drag was cancelled: its finger is up already
+                --voidDragEnds_;
+                break;
+            }
+            if (s.ofDrag) --heldDrags_;
+            q->touchEnded(s.id, Vec2(s.x, s.y));
+            break;
+        case ScriptStep::MOVE: q->touchMoved(s.id, Vec2(s.x, s.y)); break;
+        case ScriptStep::CANCEL:
+            drags_.clear();  // a cancelled drag moves no more, nor lifts a later finger
+            voidDragEnds_ += heldDrags_;
+            heldDrags_ = 0;
+            q->cancelAllTouches();
+            break;
         case ScriptStep::KEY_BACK:
             q->keyPressed(EventKeyboard::KeyCode::KEY_BACK);
             q->keyReleased(EventKeyboard::KeyCode::KEY_BACK);

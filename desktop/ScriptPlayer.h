@@ -28,6 +28,8 @@ private:
     const std::vector<ScriptStep>& steps_;
     size_t next_ = 0;
     std::vector<Drag> drags_;  // drags under way
+    int heldDrags_ = 0;        // drags pressed and not yet released
+    int voidDragEnds_ = 0;     // releases of cancelled drags still to come, to be skipped
     std::vector<std::string> due_;
     int failed_ = 0;
 };

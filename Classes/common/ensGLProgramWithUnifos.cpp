@@ -6,9 +6,16 @@ namespace ens {
 
 void CGLProgramWithUnifos::attachUniform(const std::string& name) { m_unifoMap[name] = getUniformLocation(name); }
 
-int CGLProgramWithUnifos::unifoLocation(const std::string& name) const {
+int CGLProgramWithUnifos::unifoLocation(const std::string& name) {
     auto it = m_unifoMap.find(name);
-    return it == m_unifoMap.end() ? -1 : it->second;
+    if (it == m_unifoMap.end()) return -1;
+    // The program's own lookup follows it through a later link or a new backend.
+    it->second = getUniformLocation(name);
+    return it->second;
+}
+
+bool CGLProgramWithUnifos::attached(const std::string& name) {
+    return unifoLocation(name) >= 0 || (m_unifoMap.count(name) && !linked());
 }
 
 void CGLProgramWithUnifos::passUnifoValue1f(const std::string& name, float v) {

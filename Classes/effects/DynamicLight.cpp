@@ -176,8 +176,11 @@ void DynamicLight::draw(engine::Renderer* renderer, const engine::AffineTransfor
 
 void DynamicLight::createShadowMap(engine::Renderer* renderer, const engine::AffineTransform& transform) {
     if (!shadowCasters) {
+        // Nothing casts a shadow: every direction is free up to the edge (distance 1).
         occlusionMap->beginWithClear(0, 0, 0, 0);
         occlusionMap->end();
+        shadowMap1D->beginWithClear(1, 1, 1, 1);
+        shadowMap1D->end();
         return;
     }
     const int h = halfSize();

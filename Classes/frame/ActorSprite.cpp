@@ -19,6 +19,7 @@ void ActorSprite::onEnter() {
         listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
         listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
         listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+        listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
     }
     visibleSize = Director::getInstance()->getVisibleSize();

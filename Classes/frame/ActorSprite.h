@@ -42,6 +42,10 @@ public:
     virtual bool onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) { return false; }
     virtual void onTouchMoved(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
     virtual void onTouchEnded(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
+    // A claimed touch the platform took away (the window lost focus, a system gesture): no
+    // end follows. An actor that holds something for the touch lets go here; by default
+    // nothing happens, as a cancelled tap must not act.
+    virtual void onTouchCancelled(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
 
     // The listener registered on entering the stage, null off stage.
     engine::EventListenerTouchOneByOne* touchListener() const { return listener_; }

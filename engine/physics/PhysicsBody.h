@@ -48,9 +48,17 @@ private:
 //
 // Positions are in the scene's space: the body sits at the node's position (its anchor
 // point) plus the shapes' offsets. A node moved by hand or by an action takes its body
-// along at the next step; a dynamic body keeps its velocity, a non-dynamic one is driven
-// there (kinematically) and pushes the dynamic bodies in its way. Node scale does not
-// scale the shapes. Bodies never sleep.
+// along at the next step:
+// - a dynamic body jumps there and keeps its velocity;
+// - a non-dynamic body is static to the simulation until its node first moves; from then on
+//   it follows kinematically with the velocity of the node's motion and pushes the dynamic
+//   bodies in its way. A move farther than PhysicsWorld::kMaxSpeed allows in one step is a
+//   jump: the body is put there at rest, pushing nothing on the way;
+// - a grabbed body (grab()) stays dynamic and is pulled toward its node through a joint of
+//   bounded force, so it pushes other bodies but stops at walls; its node then shows where
+//   the body is.
+// No body moves or turns faster than kMaxSpeed (a turning body: no point of its shapes).
+// Node scale does not scale the shapes. Bodies never sleep.
 class PhysicsBody : public Ref {
 public:
     static PhysicsBody* createCircle(float radius, const PhysicsMaterial& material = PHYSICSBODY_MATERIAL_DEFAULT,
@@ -66,10 +74,26 @@ public:
     PhysicsWorld* getWorld() const { return world_; }
     const std::vector<std::unique_ptr<PhysicsShape>>& getShapes() const { return shapes_; }
 
-    // Dynamic bodies move under gravity, impulses and collisions; the others (static) stay
-    // where their node puts them. May be switched at any time.
+    // Dynamic bodies move under gravity, impulses and collisions; the others stay where their
+    // node puts them. May be switched at any time; a body made dynamic keeps the velocity of
+    // its last kinematic motion.
     void setDynamic(bool dynamic);
     bool isDynamic() const { return dynamic_; }
+    // A non-dynamic body whose node has moved since it joined a world.
+    bool isKinematic() const;
+
+    // Held by a hand: the body becomes dynamic and its node's later moves and turns are the
+    // hand's. Each step the body is pulled toward the hand by at most `maxForce` (and turned
+    // by at most maxForce x its reach), never faster than kMaxSpeed; after the step the node
+    // is put where the body is. letGo() ends the hold; the body keeps its velocity.
+    void grab(float maxForce);
+    void letGo();
+    bool isGrabbed() const { return grabbed_; }
+    // Puts the body (and a grabbing hand) where its node stands now, at rest: a jump, not a
+    // motion, so it pushes nothing on the way.
+    void jumpToNode();
+    // The farthest a point of the shapes lies from the body's origin.
+    float getReach() const { return reach_; }
     void setGravityEnable(bool enable);
     bool isGravityEnabled() const { return gravity_; }
     // Off: collisions never turn the body.
@@ -112,6 +136,8 @@ private:
     void leaveWorld();
     void applyFilter();
     void applyMassState();
+    void attachHand();
+    void detachHand();
 
     std::unique_ptr<physics_detail::BodyState> state_;
     std::vector<std::unique_ptr<PhysicsShape>> shapes_;
@@ -120,6 +146,9 @@ private:
     bool dynamic_ = true;
     bool gravity_ = true;
     bool rotation_ = true;
+    bool grabbed_ = false;
+    float grabForce_ = 0;
+    float reach_ = 1;
     int tag_ = 0;
     uint32_t category_ = 0xFFFFFFFFu;
     uint32_t collision_ = 0xFFFFFFFFu;

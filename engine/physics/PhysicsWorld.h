@@ -19,6 +19,10 @@ public:
     static constexpr int DEBUGDRAW_NONE = 0;
     static constexpr int DEBUGDRAW_ALL = 0xffff;
     static constexpr float kStep = 1.0f / 60;
+    // The fastest any body moves, in points a second: a quick swipe of a child's finger. At
+    // 40 points a step no body passes through a wall thicker than 80 points minus its own
+    // half width, which keeps what a wall holds inside it.
+    static constexpr float kMaxSpeed = 2400;
 
     explicit PhysicsWorld(Scene* scene);
     ~PhysicsWorld();

@@ -11,6 +11,7 @@ void InputQueue::touchBegan(int id, const Vec2& p) { pending_.push_back({Kind::B
 void InputQueue::touchMoved(int id, const Vec2& p) { pending_.push_back({Kind::MOVED, id, p, {}}); }
 void InputQueue::touchEnded(int id, const Vec2& p) { pending_.push_back({Kind::ENDED, id, p, {}}); }
 void InputQueue::touchCancelled(int id, const Vec2& p) { pending_.push_back({Kind::CANCELLED, id, p, {}}); }
+void InputQueue::cancelAllTouches() { pending_.push_back({Kind::CANCEL_ALL, 0, {}, {}}); }
 void InputQueue::keyPressed(EventKeyboard::KeyCode k) { pending_.push_back({Kind::KEY_DOWN, 0, {}, k}); }
 void InputQueue::keyReleased(EventKeyboard::KeyCode k) { pending_.push_back({Kind::KEY_UP, 0, {}, k}); }
 
@@ -31,6 +32,17 @@ void InputQueue::flush() {
             EventKeyboard ev(items[i].key, kind == Kind::KEY_DOWN);
             d->dispatchKeyboardEvent(&ev);
             ++i;
+            continue;
+        }
+        if (kind == Kind::CANCEL_ALL) {
+            ++i;
+            if (touches_.empty()) continue;
+            std::vector<Touch*> all;
+            for (auto& kv : touches_) all.push_back(kv.second);
+            touches_.clear();
+            EventTouch ev(EventTouch::EventCode::CANCELLED, all);
+            d->dispatchTouchEvent(&ev);
+            for (Touch* t : all) t->release();
             continue;
         }
         std::vector<Touch*> group;

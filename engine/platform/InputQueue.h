@@ -17,6 +17,9 @@ public:
     void touchMoved(int id, const Vec2& designPoint);
     void touchEnded(int id, const Vec2& designPoint);
     void touchCancelled(int id, const Vec2& designPoint);
+    // Every finger down at this point of the queue is cancelled where it is, as when the
+    // window loses focus.
+    void cancelAllTouches();
     void keyPressed(EventKeyboard::KeyCode key);
     void keyReleased(EventKeyboard::KeyCode key);
     void flush();
@@ -24,7 +27,7 @@ public:
     size_t activeTouches() const { return touches_.size(); }
 
 private:
-    enum class Kind { BEGAN, MOVED, ENDED, CANCELLED, KEY_DOWN, KEY_UP };
+    enum class Kind { BEGAN, MOVED, ENDED, CANCELLED, CANCEL_ALL, KEY_DOWN, KEY_UP };
     struct Item {
         Kind kind;
         int id;

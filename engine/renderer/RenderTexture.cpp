@@ -69,10 +69,8 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 
 void RenderTexture::end() {
     if (!drawing_) return;
-    Renderer* r = Renderer::getInstance();
-    r->drawDeferred();  // nodes with a global z visited since begin()
-    r->flush();
-    r->endTarget();
+    // The nodes with a global z visited since begin() are drawn into the texture first.
+    Renderer::getInstance()->endTarget();
     drawing_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GpuBuffer.h"
@@ -133,6 +134,7 @@ void Renderer::setBackend(std::unique_ptr<RenderBackend> backend) {
     r->scissors_.clear();
     r->clip_ = ClipState();
     r->targetStack_.clear();
+    r->deferred_.clear();
     RenderBackend*& slot = backendSlot();
     delete slot;
     slot = backend ? backend.release() : new RenderBackend();
@@ -162,6 +164,7 @@ void Renderer::beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDe
     scissors_.clear();
     clip_ = ClipState();
     targetStack_.clear();
+    deferred_.clear();  // nothing queued before the frame outlives it
     drawCalls_ = 0;
     quads_ = 0;
     projection_ = ortho(visibleDesignRect);
@@ -245,8 +248,9 @@ void Renderer::flush() {
 }
 
 void Renderer::endFrame() {
-    flush();
     while (!targetStack_.empty()) endTarget();
+    drawDeferred();
+    flush();
     scissors_.clear();
     clip_ = ClipState();
     backend()->endFrame();
@@ -274,6 +278,7 @@ bool Renderer::beginTarget(Texture2D* target, const Color4F& clear, bool doClear
 
 void Renderer::endTarget() {
     if (targetStack_.empty()) return;
+    drawDeferred();
     flush();
     backend()->endTarget();
     projection_ = targetStack_.back().projection;
@@ -284,19 +289,24 @@ void Renderer::endTarget() {
 }
 
 void Renderer::deferVisit(float globalZ, std::function<void()> visit) {
-    deferred_.push_back({globalZ, std::move(visit)});
+    deferred_.push_back({globalZ, targetStack_.size(), std::move(visit)});
 }
 
 void Renderer::drawDeferred() {
-    if (deferred_.empty()) return;
-    std::vector<Deferred> list;
-    list.swap(deferred_);
+    const size_t depth = targetStack_.size();
+    auto mine = std::stable_partition(deferred_.begin(), deferred_.end(),
+                                      [depth](const Deferred& d) { return d.depth != depth; });
+    if (mine == deferred_.end()) return;
+    std::vector<Deferred> list(std::make_move_iterator(mine), std::make_move_iterator(deferred_.end()));
+    deferred_.erase(mine, deferred_.end());
     std::stable_sort(list.begin(), list.end(), [](const Deferred& a, const Deferred& b) {
         return a.globalZ < b.globalZ;
     });
-    drawingDeferred_ = true;
+    // A deferred draw may open a target of its own, whose deferred draws run at its end.
+    const size_t saved = drawingDeferredDepth_;
+    drawingDeferredDepth_ = depth;
     for (const Deferred& d : list) d.visit();
-    drawingDeferred_ = false;
+    drawingDeferredDepth_ = saved;
 }
 
 }  // namespace engine

@@ -93,12 +93,16 @@ public:
     int drawCallsThisFrame() const { return drawCalls_; }
     int quadsLastFrame() const { return lastQuads_; }
 
-    // Redirects drawing into a render-target texture (flushing first); nests.
+    // Redirects drawing into a render-target texture (flushing first); nests. endTarget first
+    // draws the deferred draws queued while that target was current, into it.
     bool beginTarget(Texture2D* target, const Color4F& clear, bool doClear);
     void endTarget();
-    // Draws with a global z run after the tree, in global z order (stable).
+    // A draw with a global z, run later in global z order (stable) into the target current
+    // now: at the end of that target, or of the frame (drawDeferred) for the screen.
     void deferVisit(float globalZ, std::function<void()> visit);
-    bool isDrawingDeferred() const { return drawingDeferred_; }
+    // Whether the deferred draws of the current target are being run.
+    bool isDrawingDeferred() const { return drawingDeferredDepth_ == targetStack_.size(); }
+    // Runs the deferred draws of the current target.
     void drawDeferred();
 
     // Design rectangle shown by the frame or the current target.
@@ -128,10 +132,12 @@ private:
     std::vector<SavedTarget> targetStack_;
     struct Deferred {
         float globalZ = 0;
+        size_t depth = 0;  // targets open when queued: 0 = the screen
         std::function<void()> visit;
     };
+    static constexpr size_t kNotDrawingDeferred = ~size_t(0);
     std::vector<Deferred> deferred_;
-    bool drawingDeferred_ = false;
+    size_t drawingDeferredDepth_ = kNotDrawingDeferred;
     int drawCalls_ = 0, lastDrawCalls_ = 0, quads_ = 0, lastQuads_ = 0;
 };
 

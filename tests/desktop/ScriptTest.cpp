@@ -15,6 +15,27 @@
 
 using namespace engine;
 
+namespace {
+
+struct ParseCase {
+    const char* text;
+    double seconds;       // the run's length, < 0: none
+    const char* message;  // "" when the script is fine
+};
+
+template <size_t N>
+void expectParses(const ParseCase (&cases)[N]) {
+    for (const ParseCase& c : cases) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        const bool ok = parseScript(c.text, steps, error, c.seconds);
+        EXPECT_EQ(ok, std::string(c.message).empty()) << c.text << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << error;
+    }
+}
+
+}  // namespace
+
 TEST(Script, ADragIsOneStepWhateverItsLengthAndItsMovesFallOnTheLine) {
     std::vector<ScriptStep> steps;
     std::string error;
@@ -35,11 +56,7 @@ TEST(Script, ADragIsOneStepWhateverItsLengthAndItsMovesFallOnTheLine) {
 }
 
 TEST(Script, DragsPastTheRunAndTimesPastReachAreRefusedWithTheirLine) {
-    struct Case {
-        const char* text;
-        double seconds;
-        const char* message;  // "" when the script is fine
-    } cases[] = {
+    const ParseCase cases[] = {
         {"0 drag 0 0 1 1 2.2e6\n", 10, "script line 1: the drag lasts past the end of the run"},
         {"# long\n0 tap 1 1\n1 drag 0 0 1 1 5\n3 quit\n", -1, "script line 3: the drag lasts past"},
         {"0 drag 0 0 1 1 1\n5 quit\n", 10, ""},
@@ -48,13 +65,24 @@ TEST(Script, DragsPastTheRunAndTimesPastReachAreRefusedWithTheirLine) {
         {"1e300 tap 1 1\n", -1, "script line 1: expected a time"},
         {"0 drag 0 0 1 1 -1\n", -1, "script line 1: drag needs"},
     };
-    for (const Case& c : cases) {
-        std::vector<ScriptStep> steps;
-        std::string error;
-        const bool ok = parseScript(c.text, steps, error, c.seconds);
-        EXPECT_EQ(ok, std::string(c.message).empty()) << c.text << error;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << error;
-    }
+    expectParses(cases);
+}
+
+TEST(Script, FingersGoDownMoveAndLiftOneAtATimeAndACancelLiftsThemAll) {
+    const ParseCase cases[] = {
+        {"0 down 1 10 20\n0.5 move 1 30 40\n1 up 1 30 40\n0 down 2 5 5\n2 cancel\n", 5, ""},
+        {"0 down 0 1 1\n1 down 0 2 2\n", -1, "script line 2: finger 0 is already down"},
+        {"0 move 3 1 1\n", -1, "script line 1: finger 3 is not down"},
+        {"0 down 3 1 1\n1 cancel\n2 up 3 1 1\n", -1, "script line 3: finger 3 is not down"},
+        {"0 down 4 1 1\n", 10, "script line 1: finger 4 is still down when the run ends"},
+        {"0 down 4 1 1\n3 quit\n5 up 4 1 1\n", -1, "script line 1: finger 4 is still down"},
+        {"0 drag 0 0 100 100 1\n0.5 down 0 1 1\n", -1, "script line 2: finger 0 is already down"},
+        {"0 down 10 1 1\n", -1, "script line 1: down needs ID X Y"},
+        {"0 down -1 1 1\n", -1, "script line 1: down needs ID X Y"},
+        {"0 up 1 1\n", -1, "script line 1: up needs ID X Y"},
+        {"0 cancel 3\n", -1, "script line 1: unexpected '3'"},
+    };
+    expectParses(cases);
 }
 
 TEST(Script, OnlyARegularFileOfModestSizeIsRead) {
@@ -112,6 +140,39 @@ TEST_F(ScriptPlayerTest, ADragPressesMovesOnceAFrameAndReleasesAtTheEnd) {
     }
     const std::vector<std::string> want = {"began 100 100", "moved 200 100", "moved 300 100",
                                            "moved 400 100", "ended 400 100", "began 900 700", "ended 900 700"};
+    EXPECT_EQ(seen, want);
+}
+
+TEST_F(ScriptPlayerTest, FingersOfTheirOwnReachTheGameAndACancelEndsEveryOneDown) {
+    std::vector<std::string> seen;
+    auto* listener = EventListenerTouchAllAtOnce::create();
+    auto note = [&](const char* what, const std::vector<Touch*>& touches) {
+        std::string line = what;
+        for (Touch* t : touches)
+            line += " " + std::to_string(t->getID()) + "@" + std::to_string(int(std::lround(t->getLocation().x)));
+        seen.push_back(line);
+    };
+    listener->onTouchesBegan = [&](const std::vector<Touch*>& t, Event*) { note("began", t); };
+    listener->onTouchesMoved = [&](const std::vector<Touch*>& t, Event*) { note("moved", t); };
+    listener->onTouchesEnded = [&](const std::vector<Touch*>& t, Event*) { note("ended", t); };
+    listener->onTouchesCancelled = [&](const std::vector<Touch*>& t, Event*) { note("cancelled", t); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("0 down 2 100 0\n0 down 5 500 0\n0.1 move 5 520 0\n0.2 up 2 110 0\n"
+                            "0.3 down 2 300 0\n0.3 drag 50 0 90 0 0.2\n0.35 cancel\n0.5 tap 700 0\n",
+                            steps, error))
+        << error;
+    ScriptPlayer player(steps);
+    for (int f = 0; f < 40; ++f) {
+        ASSERT_TRUE(player.apply(f / 60.0));
+        frame();
+    }
+    // the drag's moves stop with the cancel; its release finds no finger down
+    const std::vector<std::string> want = {"began 2@100 5@500", "moved 5@520", "ended 2@110", "began 2@300 0@50",
+                                           "moved 0@53", "moved 0@57", "moved 0@60", "cancelled 0@60 2@300 5@520",
+                                           "began 0@700", "ended 0@700"};
     EXPECT_EQ(seen, want);
 }
 

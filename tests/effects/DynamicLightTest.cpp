@@ -115,17 +115,31 @@ TEST(DynamicLight, OnlyAChangedSettingOrNewCastersMarkTheMapsStale) {
 
 using DynamicLightGl = GlFixture;
 
-TEST_F(DynamicLightGl, ACastersShadowDarkensTheFarSide) {
-    PackRoot pack;
-    PictureDir dir;
+namespace {
+
+// A light of 64 with hard shadows at the middle of the 64 x 64 frame.
+DynamicLight* centredLight() {
     DynamicLight* light = DynamicLight::create();
     light->setLightSize(64);
     light->setSoftShadows(false);
     light->setPosition(Vec2(32, 32));
-    // A 4 x 4 block right of the centre, at 6 .. 10 points out.
+    return light;
+}
+
+// A 4 x 4 block right of the centre, at 6 .. 10 points out.
+engine::Sprite* blockRightOfCentre(const PictureDir& dir) {
     engine::Sprite* casters = engine::Sprite::create(dir.picture(4, 4, {255, 255, 255, 255}));
     casters->setPosition(Vec2(40, 32));
-    light->setShadowCasters(casters);
+    return casters;
+}
+
+}  // namespace
+
+TEST_F(DynamicLightGl, ACastersShadowDarkensTheFarSide) {
+    PackRoot pack;
+    PictureDir dir;
+    DynamicLight* light = centredLight();
+    light->setShadowCasters(blockRightOfCentre(dir));
     begin();
     light->visit(r, engine::AffineTransform::IDENTITY);
     engine::Image img = end();
@@ -135,4 +149,33 @@ TEST_F(DynamicLightGl, ACastersShadowDarkensTheFarSide) {
     EXPECT_LT(right.r, 8);    // behind the block
     EXPECT_GT(centre.r, left.r);  // brighter towards the centre
     EXPECT_EQ(left.r, left.b);    // white light
+}
+
+// No casters, never or no longer: nothing casts a shadow, every direction is lit alike.
+TEST_F(DynamicLightGl, WithoutCastersTheLightLightsItsWholeSquare) {
+    PackRoot pack;
+    PictureDir dir;
+    DynamicLight* light = centredLight();
+    auto frame = [&] {
+        begin();
+        light->visit(r, engine::AffineTransform::IDENTITY);
+        return end();
+    };
+    auto expectLitAllRound = [&](const engine::Image& img) {
+        const engine::Color4B left = at(img, 15, 32), right = at(img, 48, 32), up = at(img, 32, 48),
+                              down = at(img, 32, 15);
+        EXPECT_GT(left.r, 30);
+        for (engine::Color4B c : {right, up, down}) EXPECT_NEAR(c.r, left.r, 8);
+    };
+    {
+        SCOPED_TRACE("never had casters");
+        expectLitAllRound(frame());
+    }
+    light->setShadowCasters(blockRightOfCentre(dir));
+    EXPECT_LT(at(frame(), 48, 32).r, 8);
+    {
+        SCOPED_TRACE("casters taken away");
+        light->setShadowCasters(nullptr);
+        expectLitAllRound(frame());
+    }
 }

@@ -80,6 +80,7 @@ void GameHarness::tap(float x, float y) {
 void GameHarness::touchDown(int id, float x, float y) { InputQueue::getInstance()->touchBegan(id, Vec2(x, y)); }
 void GameHarness::touchMove(int id, float x, float y) { InputQueue::getInstance()->touchMoved(id, Vec2(x, y)); }
 void GameHarness::touchUp(int id, float x, float y) { InputQueue::getInstance()->touchEnded(id, Vec2(x, y)); }
+void GameHarness::cancelTouches() { InputQueue::getInstance()->cancelAllTouches(); }
 
 void GameHarness::drag(float x1, float y1, float x2, float y2, double seconds, int id) {
     touchDown(id, x1, y1);

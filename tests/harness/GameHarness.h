@@ -39,6 +39,7 @@ public:
     void touchDown(int id, float x, float y);
     void touchMove(int id, float x, float y);
     void touchUp(int id, float x, float y);
+    void cancelTouches();  // every finger down is cancelled, as when the window loses focus
     void drag(float x1, float y1, float x2, float y2, double seconds, int id = 0);
     void back();  // Back key pressed and released
     void toBackground();

@@ -10,6 +10,7 @@
 #include "engine/director/GLView.h"
 #include "engine/node/Scene.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "frame/LoadingScene.h"
 #include "MinigameStage.h"
 #include "harness/GameHarness.h"
@@ -132,7 +133,7 @@ TEST(FittingShapes, AFlickGivesTheShapeTheLastMoveTimesFifteenThousand) {
     minigame_6_obj* held = game()->heldShape;
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(game()->heldKind, held->kind);
-    EXPECT_FALSE(held->getPhysicsBody()->isDynamic());
+    EXPECT_TRUE(held->getPhysicsBody()->isGrabbed());
     EXPECT_FALSE(held->getPhysicsBody()->isGravityEnabled());
     EXPECT_TRUE(h.soundPlayed("snd/sfx/pop_small.mp3"));
     // a second shape is not taken while one is held
@@ -142,16 +143,19 @@ TEST(FittingShapes, AFlickGivesTheShapeTheLastMoveTimesFifteenThousand) {
     EXPECT_EQ(game()->heldShape, held);
     h.touchUp(1, other->getPositionX(), other->getPositionY());
     h.frames(1);
+    for (minigame_6_obj* s : all<minigame_6_obj>())
+        if (s != held) s->removeFromParent();  // nothing in its way
     // up in the free space between the two kinds of silhouettes
     h.touchMove(0, 510, 560);
-    h.step(0.3);
+    h.step(0.6);  // carried there at a finger's speed at most
     EXPECT_NEAR(held->getRotation(), 0, 0.01f);
-    EXPECT_EQ(held->getPosition(), Vec2(510, 560));
+    EXPECT_LT(held->getPosition().distance(Vec2(510, 560)), 0.01f);
     h.touchMove(0, 522, 555);  // the last move: (12, -5)
     h.frames(1);
     const Vec2 before = held->getPhysicsBody()->getVelocity();
     h.touchUp(0, 522, 555);
     h.frames(1);
+    EXPECT_FALSE(held->getPhysicsBody()->isGrabbed());
     EXPECT_TRUE(held->getPhysicsBody()->isDynamic());
     EXPECT_TRUE(held->getPhysicsBody()->isGravityEnabled());
     const Vec2 dv = held->getPhysicsBody()->getVelocity() - before;
@@ -282,16 +286,17 @@ TEST(FittingShapes, TheWallFollowsTheWindowSizeOfEachVisit) {
         Node* edge = wall();
         ASSERT_NE(edge, nullptr);
         EXPECT_EQ(edge->getPosition(), Vec2(w / 2, H / 2));
-        // four segments of width 1 round a w x 768 box: 2 (w + 768) + pi / 4 x 4
-        float area = 0;
-        for (const auto& s : edge->getPhysicsBody()->getShapes()) area += s->getArea();
-        EXPECT_NEAR(area, 2 * (w + H) + 3.14159f, 0.5f);
-        // a shape let go near the right edge lands there
+        // a shape thrown at the right edge as fast as anything moves stops against its inside
+        // face, the window's edge: half the box is 22.5 wide, offset by 0.5
         minigame_6_obj* shape = all<minigame_6_obj>().front();
         shape->setPosition(w - 60, 400);
         shape->setRotation(0);
+        h.frames(1);
+        shape->getPhysicsBody()->setVelocity(Vec2(engine::PhysicsWorld::kMaxSpeed, 0));
+        shape->getPhysicsBody()->setAngularVelocity(0);
         h.step(2);
-        EXPECT_NEAR(shape->getPositionX(), w - 60, 40);
+        EXPECT_LE(shape->getPositionX(), w - 23 + 0.5f);
+        EXPECT_GT(shape->getPositionX(), w - 60);
         EXPECT_GT(shape->getPositionY(), 0);
         h.clearRecords();
         h.back();

@@ -450,20 +450,28 @@ TEST(FryingPan, StirringMovesTheStirrerPressesTheOilAndPushesThePieces) {
     const Vec2 from = freeSpotBeside(f);
     h.touchDown(5, from.x, from.y);
     h.frames(1);
-    // sweep through the piece and on past it
+    // the stroke's first move puts the stirrer under the finger at once
+    h.touchMove(5, from.x + 1, from.y);
+    h.frames(1);
+    EXPECT_EQ(pan()->stirrer->getPosition(), Vec2(from.x + 1, from.y));
+    EXPECT_EQ(pan()->stirrer->getPhysicsBody()->getVelocity(), Vec2(0, 0));
+    // then it is pulled after the finger, through the piece and on past it
     const Vec2 through = before + (before - from);
     for (int i = 1; i <= 10; ++i) {
         const Vec2 p = from + (through - from) * (float(i) / 10);
         h.touchMove(5, p.x, p.y);
         h.frames(1);
-        EXPECT_EQ(pan()->stirrer->getPosition(), p);
+        EXPECT_LE(pan()->stirrer->getPhysicsBody()->getVelocity().length(), engine::PhysicsWorld::kMaxSpeed + 1);
     }
+    h.frames(20);
+    EXPECT_LT(pan()->stirrer->getPosition().distance(through), 1);
     EXPECT_FALSE(f->isHeld);
     EXPECT_GT(f->getPosition().distance(before), 20);
     // beyond 260 from the centre the stirrer stays
+    const Vec2 rest = pan()->stirrer->getPosition();
     h.touchMove(5, centre().x + 261, centre().y);
     h.frames(1);
-    EXPECT_EQ(pan()->stirrer->getPosition(), through);
+    EXPECT_LT(pan()->stirrer->getPosition().distance(rest), 1);
     h.touchUp(5, centre().x + 261, centre().y);
     h.frames(1);
     EXPECT_EQ(pan()->stirrer->getPosition(), Vec2(-100, -100));

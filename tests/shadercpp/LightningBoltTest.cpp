@@ -306,6 +306,31 @@ TEST_F(LightningBoltGl, TheGlowAddsOntoWhatIsBelowScaledByOpacity) {
     EXPECT_RGB_NEAR(none, 0, 0, 160);
 }
 
+// A bolt made before the GL backend existed glows as one made under it.
+TEST_F(LightningBoltGl, ABoltMadeHeadlessLightsItsLineOnceDrawnWithGl) {
+    PackRoot pack;
+    PictureDir dir;
+    auto litAlongTheLine = [&](ClightningBoltSprite* b) {
+        begin();
+        b->visit(r, engine::AffineTransform::IDENTITY);
+        const engine::Image img = end();
+        int lit = 0;
+        for (int y = 12; y < 52; ++y) lit += at(img, 32, y).r > 40;
+        return lit;
+    };
+    engine::Renderer::setBackend(nullptr);
+    engine::RefPtr<ClightningBoltSprite> headless(makeBolt(Vec2(32, 12), Vec2(32, 52)));
+    auto backend = engine::makeHeadlessGlBackend(kSize, kSize);
+    ASSERT_TRUE(backend);
+    gl = static_cast<engine::Gles2Backend*>(backend.get());
+    engine::Renderer::setBackend(std::move(backend));
+    const int madeHeadless = litAlongTheLine(headless);
+    const int madeUnderGl = litAlongTheLine(makeBolt(Vec2(32, 12), Vec2(32, 52)));
+    EXPECT_GE(madeUnderGl, 36);
+    EXPECT_EQ(madeHeadless, madeUnderGl);
+    headless = nullptr;
+}
+
 TEST_F(LightningBolt, DebugOutlinesShowEachPieceAndEachGlowTriangle) {
     engine::Renderer::backend()->setRecording(true);
     ClightningBoltSprite* b = makeBolt(Vec2(0, 0), Vec2(100, 0));

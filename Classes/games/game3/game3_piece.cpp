@@ -14,12 +14,6 @@ bool game3_piece::createWithName(const char* path) {
     return true;
 }
 
-void game3_piece::onEnter() {
-    ActorSprite::onEnter();
-    if (EventListenerTouchOneByOne* l = touchListener())
-        l->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-}
-
 bool game3_piece::onTouchBegan(Touch* touch, Event*) {
     game3_main* scene = game3_main::sharedgame3_main();
     if (!scene || placed || scene->isHolding || !containsTouchLocation(touch)) return false;

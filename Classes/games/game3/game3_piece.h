@@ -13,11 +13,10 @@ public:
     static game3_piece* gameWithName(const char* path) { return build<game3_piece>(path); }
     bool createWithName(const char* path);
 
-    void onEnter() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-    void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
     int foodId = 0;
     engine::Vec2 homePosition;

@@ -51,12 +51,6 @@ bool minigame_1_food::createWithName(const char* picture, int type) {
     return true;
 }
 
-void minigame_1_food::onEnter() {
-    ActorSprite::onEnter();
-    if (EventListenerTouchOneByOne* l = touchListener())
-        l->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-}
-
 void minigame_1_food::update(float) {
     if (isHeld) return;
     cookFrames += 1;
@@ -85,6 +79,8 @@ bool minigame_1_food::onTouchBegan(Touch* touch, Event*) {
     if (PhysicsBody* body = getPhysicsBody()) {
         body->setDynamic(false);
         body->setGravityEnable(false);
+        // lifted out of the pan: it pushes no piece through the ring on its way to the plate
+        body->setCollisionBitmask(0);
     }
     SimpleAudioEngine::getInstance()->playEffect("snd/sfx/pop_small.mp3");
     return true;
@@ -119,6 +115,7 @@ void minigame_1_food::becomeDynamic() {
     if (PhysicsBody* body = getPhysicsBody()) {
         body->setDynamic(true);
         body->setGravityEnable(true);
+        body->setCollisionBitmask(0xFFFFFFFFu);
         // the hand's or the glide's last speed is not a throw
         body->setVelocity(Vec2());
         body->setAngularVelocity(0);

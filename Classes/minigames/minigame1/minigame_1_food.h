@@ -18,12 +18,11 @@ public:
     }
     bool createWithName(const char* picture, int type);
 
-    void onEnter() override;
     void update(float dt) override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-    void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
     void moveRandomDelay();  // moveRandom() 0.9 s later
     void moveRandom();       // one of four diagonal impulses, then a turn

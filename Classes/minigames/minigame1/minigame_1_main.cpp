@@ -9,6 +9,7 @@
 #include "engine/lwf/LWF.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "frame/ActorSprite.h"
 #include "minigames/minigame1/minigame_1_food.h"
 
@@ -22,19 +23,37 @@ const PhysicsMaterial kFoodMaterial(0.2f, 0.5f, 0);
 constexpr float kPi = 3.14159265358979f;
 constexpr float kStirReach = 260;  // stirring works closer than this to the pan centre
 const Vec2 kParked(-100, -100);     // the stirrer's place while no finger stirs
+constexpr uint32_t kRingBit = 2;    // the ring's category: the stirrer passes over it
 
 unsigned play(const char* path) { return SimpleAudioEngine::getInstance()->playEffect(path); }
 
-// A node with a static circle body, shown as nothing.
-Node* addStaticCircle(Node* parent, const Vec2& at, float radius) {
+// A node with a circle body, shown as nothing.
+Node* addCircle(Node* parent, const Vec2& at, PhysicsBody* body) {
     Node* n = Node::create();
     n->setAnchorPoint(Vec2(0.5f, 0.5f));
     n->setPosition(at);
-    PhysicsBody* body = PhysicsBody::createCircle(radius, kWallMaterial);
-    body->setDynamic(false);
     n->setPhysicsBody(body);
     parent->addChild(n, 0);
     return n;
+}
+
+PhysicsBody* ringCircle() {
+    PhysicsBody* body = PhysicsBody::createCircle(30, kWallMaterial);
+    body->setDynamic(false);
+    body->setCategoryBitmask(kRingBit);
+    return body;
+}
+
+// The stirrer is held by the finger: it pushes the pieces with a bounded force, so the ring
+// stops a piece it presses outward, and it reaches a finger's speed in about four frames
+// while it pushes a piece.
+PhysicsBody* stirrerBody() {
+    PhysicsBody* body = PhysicsBody::createCircle(50, kWallMaterial);
+    body->setGravityEnable(false);
+    body->setRotationEnable(false);
+    body->setCollisionBitmask(~kRingBit);
+    body->grab(body->getMass() * PhysicsWorld::kMaxSpeed / PhysicsWorld::kStep);
+    return body;
 }
 
 Sprite* addSprite(Node* parent, const char* path, const Vec2& at, int z) {
@@ -55,9 +74,9 @@ void minigame_1_main::createBG() {
     Vec2 last;
     for (int a = 0; a < 360; a += 5) {
         last = Vec2(w / 2 + 250 * std::cos(float(a) * kPi / 180), h / 2 + 250 * std::sin(float(a) * kPi / 180));
-        addStaticCircle(this, last, 30);
+        addCircle(this, last, ringCircle());
     }
-    stirrer = addStaticCircle(this, last, 50);
+    stirrer = addCircle(this, last, stirrerBody());
 }
 
 void minigame_1_main::setFire() {
@@ -224,6 +243,11 @@ void minigame_1_main::onTouchesMoved(const std::vector<Touch*>& touches, Event*)
     const Vec2 p = convertTouchToNodeSpace(touches[0]);
     if (p.distance(panCentre()) >= kStirReach) return;
     stirrer->setPosition(p);
+    if (!isStirring) {
+        // a stroke starts where the finger is, not with a sweep from where the stirrer rested
+        isStirring = true;
+        stirrer->getPhysicsBody()->jumpToNode();
+    }
     if (oilRipple) oilRipple->doTouch(p, 768, 24);
 }
 
@@ -234,6 +258,8 @@ void minigame_1_main::onTouchesCancelled(const std::vector<Touch*>& touches, Eve
 void minigame_1_main::releaseTouches(const std::vector<Touch*>& touches) {
     if (!isPotReady) return;
     stirrer->setPosition(kParked);
+    stirrer->getPhysicsBody()->jumpToNode();
+    isStirring = false;
     // another finger's lift leaves the held piece held
     for (Touch* t : touches)
         if (t->getID() == holdingTouchId) isHolding = false;

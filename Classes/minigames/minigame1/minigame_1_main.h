@@ -60,13 +60,14 @@ public:
     engine::Sprite* potLid = nullptr;
     ens::CrippleSprite* oilRipple = nullptr;
     engine::Sprite* plateSprite = nullptr;
-    engine::Node* stirrer = nullptr;
+    engine::Node* stirrer = nullptr;  // held by the finger through a grab, parked off screen
 
     unsigned fryingSoundId = 0;
     int heatTicks = 0;
     int platedCount = 0;
     bool isHolding = false;
     int holdingTouchId = 0;  // the touch holding a piece while isHolding
+    bool isStirring = false;  // the stirrer has left its park for the current stroke
     int plateZ = 0;
     bool isPotReady = false;
 

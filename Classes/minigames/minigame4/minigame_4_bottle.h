@@ -13,6 +13,8 @@ public:
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    // A pour whose finger the platform took away ends as if the finger had lifted.
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override { onTouchEnded(touch, event); }
     void update(float dt) override;
     // The fraction in lowest terms (a full bottle: "1").
     void setNum();

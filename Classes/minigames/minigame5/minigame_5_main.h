@@ -36,6 +36,10 @@ public:
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    // Cancelled fingers end the walk and the marks as a lift does.
+    void onTouchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event) override {
+        onTouchesEnded(touches, event);
+    }
 
     const engine::Size& visibleSize = size;
     int walkDirection = 0;  // 0 standing, 1 left, 2 right

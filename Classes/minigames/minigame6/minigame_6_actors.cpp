@@ -4,6 +4,7 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/log.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "minigames/minigame6/minigame_6_main.h"
 
 using namespace engine;
@@ -21,7 +22,8 @@ bool minigame_6_obj::onTouchBegan(Touch* touch, Event*) {
     scene->isHolding = true;
     scene->heldShape = this;
     if (PhysicsBody* body = getPhysicsBody()) {
-        body->setDynamic(false);
+        // strong enough to carry the shape at a finger's speed within a frame
+        body->grab(body->getMass() * PhysicsWorld::kMaxSpeed / PhysicsWorld::kStep);
         body->setGravityEnable(false);
     }
     runAction(RotateTo::create(0.15f, 0));
@@ -37,10 +39,20 @@ void minigame_6_obj::onTouchMoved(Touch* touch, Event*) {
 
 void minigame_6_obj::onTouchEnded(Touch*, Event*) {
     runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([this] { resetStatus(); })));
+    drop();
+    if (PhysicsBody* body = getPhysicsBody()) body->applyImpulse((touchPos - prevTouchPos) * 15000);
+}
+
+void minigame_6_obj::onTouchCancelled(Touch*, Event*) {
+    drop();
+    resetStatus();
+}
+
+void minigame_6_obj::drop() {
     if (PhysicsBody* body = getPhysicsBody()) {
+        body->letGo();
         body->setDynamic(true);
         body->setGravityEnable(true);
-        body->applyImpulse((touchPos - prevTouchPos) * 15000);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "frame/ActorSprite.h"
 
 // A shape: picked up by a touch on it while no other is held, dragged, flicked on release.
+// While held it hangs from the finger through a grab of bounded force: it pushes the other
+// shapes aside but stops at the wall.
 class minigame_6_obj : public ActorSprite {
 public:
     static minigame_6_obj* gameWithName(const char* path) { return build<minigame_6_obj>(path); }
@@ -14,12 +16,18 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    // A cancelled hold drops the shape where it is, with no flick, and frees the hand at once.
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
     // A shape fallen below y -100 comes back at (w/2, 150), keeping its velocity.
     void update(float dt) override;
     void resetStatus();
 
     engine::Vec2 touchPos, prevTouchPos;  // at the most recent move
     int kind = 0;
+
+private:
+    // Back to the shapes' physics: dynamic, falling, no longer held.
+    void drop();
 };
 
 // A silhouette: a touch ending on it while a shape of its kind is held fills it.

@@ -49,11 +49,13 @@ float filteredTiltX = 0;
 void minigame_6_main::createBG() {
     addBackground("img/mini_game/vorlin_mini06_bg01.png");
 
-    // the visible rectangle of this visit, not of an earlier window size
+    // the visible rectangle of this visit, not of an earlier window size; its edges are the
+    // inner faces of a wall thick enough that nothing passes it within a step
     VisibleRect::refresh();
     Node* wall = Node::create();
-    wall->setPhysicsBody(
-        PhysicsBody::createEdgeBox(VisibleRect::getVisibleRect().size, PhysicsMaterial(1, 0, 0.5f), 1, Vec2(0, 0)));
+    const Size inner = VisibleRect::getVisibleRect().size;
+    wall->setPhysicsBody(PhysicsBody::createEdgeBox(Size(inner.width + kWallThickness, inner.height + kWallThickness),
+                                                    PhysicsMaterial(1, 0, 0.5f), kWallThickness, Vec2(0, 0)));
     wall->setPosition(VisibleRect::center());
     addChild(wall, 0);
 

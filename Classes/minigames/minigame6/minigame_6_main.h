@@ -18,6 +18,9 @@ public:
     static constexpr bool kPhysics = true;
     static constexpr float kGravityY = -600;
     static constexpr int kShapeTag = 100;
+    // The wall round the visible rectangle, outside it. A shape's corner moves at most twice
+    // the speed bound a step (sliding and turning), 80 points: half this wall stops it.
+    static constexpr float kWallThickness = 200;
 
     static minigame_6_main* sharedminigame_6_main() { return liveInstance(); }
     void onExit() override;

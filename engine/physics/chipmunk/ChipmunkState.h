@@ -20,6 +20,11 @@ struct BodyState {
     // Where the node stood (scene space, clockwise degrees) when body and node last agreed.
     Vec2 placedAt;
     float placedDegrees = 0;
+    bool kinematic = false;  // a non-dynamic body that has moved: kinematic, else static
+    // The hand of a grab (never in a space) and its two joints, made on the first grab.
+    cpBody* hand = nullptr;
+    cpConstraint* pivot = nullptr;
+    cpConstraint* gear = nullptr;
     ~BodyState();
 };
 
@@ -45,6 +50,12 @@ struct WorldState {
 
 // Puts the body where its node stands and records that placement.
 void placeBodyAtNode(PhysicsBody* body);
+
+// Holds a body's speed, and the speed its turn gives its farthest point, to
+// PhysicsWorld::kMaxSpeed.
+void boundSpeed(cpBody* body);
+// Integrates a body's position after bounding its speed.
+void updatePositionBounded(cpBody* body, cpFloat dt);
 
 inline std::pair<cpShape*, cpShape*> pairKey(cpShape* a, cpShape* b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
 

@@ -24,6 +24,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr int kMaxStepsPerAdvance = 8;
+// Enough for a held body pressing a chain of bodies against a wall: the wall wins.
+constexpr int kSolverIterations = 20;
 
 // The node's anchor point in scene space, and its clockwise rotation there.
 Vec2 scenePoint(const Node* n) {
@@ -119,14 +121,17 @@ void placeBodyAtNode(PhysicsBody* body) {
     const Node* n = body->getNode();
     s->placedAt = scenePoint(n);
     s->placedDegrees = sceneDegrees(n);
-    cpBodySetPosition(s->body, cpv(s->placedAt.x, s->placedAt.y));
+    // the turn first: Chipmunk turns a body about its centre of gravity, which would move
+    // an origin placed before it
     cpBodySetAngle(s->body, toAngle(s->placedDegrees));
+    cpBodySetPosition(s->body, cpv(s->placedAt.x, s->placedAt.y));
 }
 
 }  // namespace physics_detail
 
 PhysicsWorld::PhysicsWorld(Scene* scene) : scene_(scene), state_(new WorldState()) {
     state_->space = newSpace();
+    cpSpaceSetIterations(state_->space, kSolverIterations);
     cpSpaceSetGravity(state_->space, cpv(gravity_.x, gravity_.y));
     cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(state_->space);
     h->beginFunc = onBegin;
@@ -181,24 +186,84 @@ void PhysicsWorld::step(float dt) {
     deliverContacts();
 }
 
+namespace {
+
+// The velocity that covers `delta` in one step of dt, or false when that is faster than
+// `limit` (a jump).
+bool motion(cpVect delta, cpFloat dt, cpFloat limit, cpVect& v) {
+    v = cpvmult(delta, 1.0 / dt);
+    return cpvlength(v) <= limit * (1 + 1e-6);
+}
+
+bool turn(cpFloat delta, cpFloat dt, cpFloat limit, cpFloat& w) {
+    w = delta / dt;
+    return std::fabs(w) <= limit * (1 + 1e-6);
+}
+
+// A grabbing hand moves to its node's new place and turn; the joints pull the body after it.
+void moveHand(BodyState* s, const Vec2& at, float degrees, bool moved, bool turned, cpFloat dt) {
+    cpVect v = cpvzero;
+    if (moved) {
+        const cpVect to = cpv(at.x, at.y);
+        if (!motion(cpvsub(to, cpBodyGetPosition(s->hand)), dt, PhysicsWorld::kMaxSpeed, v))
+            v = cpvmult(cpvnormalize(v), PhysicsWorld::kMaxSpeed);
+        cpBodySetPosition(s->hand, to);
+    }
+    cpBodySetVelocity(s->hand, v);
+    cpFloat w = 0;
+    if (turned) {
+        const cpFloat to = toAngle(degrees);
+        w = (to - cpBodyGetAngle(s->hand)) / dt;
+        cpBodySetAngle(s->hand, to);
+    }
+    cpBodySetAngularVelocity(s->hand, w);
+}
+
+}  // namespace
+
 // A node moved since the last step takes its body along: a dynamic body jumps there with
-// its velocity kept, a non-dynamic one is driven there through the step.
+// its velocity kept, a grabbed one is pulled there, a non-dynamic one is driven there
+// through the step with the node's own speed, or put there when that is beyond the bound.
 void PhysicsWorld::syncNodesToBodies(float dt) {
     for (PhysicsBody* b : bodies_) {
         BodyState* s = b->state();
         Node* n = b->getNode();
-        Vec2 at = scenePoint(n);
-        float degrees = sceneDegrees(n);
-        bool moved = at != s->placedAt || degrees != s->placedDegrees;
-        if (b->isDynamic()) {
-            if (moved) physics_detail::placeBodyAtNode(b);
+        const Vec2 at = scenePoint(n);
+        const float degrees = sceneDegrees(n);
+        const bool moved = at != s->placedAt;
+        const bool turned = degrees != s->placedDegrees;
+        if (b->isGrabbed()) {
+            if (s->hand) moveHand(s, at, degrees, moved, turned, dt);
             continue;
         }
-        cpVect p = cpBodyGetPosition(s->body);
-        cpVect v = moved ? cpvmult(cpvsub(cpv(at.x, at.y), p), 1.0 / dt) : cpvzero;
-        cpFloat w = moved ? (toAngle(degrees) - cpBodyGetAngle(s->body)) / dt : 0;
-        cpBodySetVelocity(s->body, v);
-        cpBodySetAngularVelocity(s->body, w);
+        if (b->isDynamic()) {
+            if (moved || turned) physics_detail::placeBodyAtNode(b);
+            continue;
+        }
+        if (!moved && !turned) {
+            if (s->kinematic) {
+                cpBodySetVelocity(s->body, cpvzero);
+                cpBodySetAngularVelocity(s->body, 0);
+            }
+            continue;
+        }
+        if (!s->kinematic) {  // its first move: static no more
+            s->kinematic = true;
+            cpBodySetType(s->body, CP_BODY_TYPE_KINEMATIC);
+        }
+        cpFloat w = 0;
+        const cpFloat angle = toAngle(degrees);
+        if (turned && !turn(angle - cpBodyGetAngle(s->body), dt, kMaxSpeed / b->getReach(), w)) {
+            cpBodySetAngle(s->body, angle);  // before the position, as in placeBodyAtNode
+            w = 0;
+        }
+        cpVect v = cpvzero;
+        if (moved && !motion(cpvsub(cpv(at.x, at.y), cpBodyGetPosition(s->body)), dt, kMaxSpeed, v)) {
+            cpBodySetPosition(s->body, cpv(at.x, at.y));
+            v = cpvzero;
+        }
+        cpBodySetVelocity(s->body, moved ? v : cpvzero);
+        cpBodySetAngularVelocity(s->body, turned ? w : 0);
         s->placedAt = at;
         s->placedDegrees = degrees;
     }
@@ -208,10 +273,13 @@ void PhysicsWorld::syncBodiesToNodes() {
     for (PhysicsBody* b : bodies_) {
         BodyState* s = b->state();
         Node* n = b->getNode();
+        if (b->isDynamic()) physics_detail::boundSpeed(s->body);  // what the solver left over
         if (!b->isDynamic()) {
             // exactly where the node is, whatever the integration's rounding
-            cpBodySetPosition(s->body, cpv(s->placedAt.x, s->placedAt.y));
-            cpBodySetAngle(s->body, toAngle(s->placedDegrees));
+            if (s->kinematic) {
+                cpBodySetAngle(s->body, toAngle(s->placedDegrees));
+                cpBodySetPosition(s->body, cpv(s->placedAt.x, s->placedAt.y));
+            }
             continue;
         }
         cpVect p = cpBodyGetPosition(s->body);

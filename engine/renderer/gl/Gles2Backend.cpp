@@ -497,14 +497,19 @@ void Gles2Backend::draw(const DrawCommand& c) {
     }
     if (alphaTest) glUniform1f(builtIn.alphaThreshold, c.clip.alphaThreshold);
 
-    // Textures.
+    // Textures: every upload first (it binds on unit 0), then each unit's binding.
+    GLuint names[DrawCommand::kMaxTextures] = {};
     for (size_t unit = 0; unit < DrawCommand::kMaxTextures; ++unit) {
         Texture2D* t = c.textures[unit];
         if (!t && unit > 0) continue;
-        GLuint tex = white_;
+        names[unit] = white_;
         if (t) {
-            if (GpuTexture* g = prepare(t)) tex = g->tex;
+            if (GpuTexture* g = prepare(t)) names[unit] = g->tex;
         }
+    }
+    for (size_t unit = 0; unit < DrawCommand::kMaxTextures; ++unit) {
+        const GLuint tex = names[unit];
+        if (!tex) continue;
         if (cache_.textures[unit] != tex) {
             glActiveTexture(GLenum(GL_TEXTURE0 + unit));
             glBindTexture(GL_TEXTURE_2D, tex);

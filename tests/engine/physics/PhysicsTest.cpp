@@ -353,3 +353,147 @@ TEST_F(PhysicsTest, TheWorldAdvancesInFixedStepsKeepingTheRemainder) {
     world->advance(10);  // after a stall it catches up only a few steps
     EXPECT_LT(n->getPositionX(), 104 + 10);
 }
+
+TEST_F(PhysicsTest, AGrabbedBodyFollowsItsNodeAtABoundedSpeedAndTurnsWithIt) {
+    PhysicsBody* body = PhysicsBody::createBox(Size(45, 360), PhysicsMaterial(1, 0.1f, 0.5f), Vec2(0.5f, 0.5f));
+    Node* n = place(body, Vec2(200, 300));
+    n->setRotation(40);
+    frame();
+    body->grab(body->getMass() * PhysicsWorld::kMaxSpeed / PhysicsWorld::kStep);
+    EXPECT_TRUE(body->isGrabbed());
+    frame(5);
+    EXPECT_LT(n->getPosition().distance(Vec2(200, 300)), 0.01f);  // the grab itself moves nothing
+    n->setPosition(Vec2(700, 500));
+    n->setRotation(0);
+    float fastest = 0;
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        fastest = std::max(fastest, body->getVelocity().length());
+        EXPECT_LE(body->getVelocity().length(), PhysicsWorld::kMaxSpeed + 0.01f);
+    }
+    EXPECT_GT(fastest, PhysicsWorld::kMaxSpeed * 0.9f);
+    EXPECT_LT(n->getPosition().distance(Vec2(700, 500)), 0.01f);
+    EXPECT_NEAR(n->getRotation(), 0, 0.01f);
+}
+
+TEST_F(PhysicsTest, ANonDynamicBodyIsStaticUntilMovedThenFollowsAtItsNodesSpeedOrJumps) {
+    struct Case {
+        const char* name;
+        float perFrame;  // the node's move each frame, points
+        int frames;
+        bool jumps;
+    } cases[] = {
+        {"slow", 10, 20, false},
+        {"at the bound", PhysicsWorld::kMaxSpeed * kDt, 8, false},
+        {"one jump past the ball", 300, 1, true},
+    };
+    float y = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 150;
+        PhysicsBody* pusherBody = PhysicsBody::createBox(Size(20, 100));
+        pusherBody->setDynamic(false);
+        Node* pusher = place(pusherBody, Vec2(100, y));
+        Node* ball = place(PhysicsBody::createCircle(10, PhysicsMaterial(1, 0, 0)), Vec2(150, y));
+        frame(3);
+        EXPECT_FALSE(pusherBody->isKinematic());
+        float fastest = 0;
+        for (int i = 1; i <= c.frames; ++i) {
+            pusher->setPosition(Vec2(100 + c.perFrame * float(i), y));
+            frame();
+            EXPECT_EQ(pusherBody->getPosition(), pusher->getPosition());
+            fastest = std::max(fastest, ball->getPhysicsBody()->getVelocity().length());
+        }
+        EXPECT_TRUE(pusherBody->isKinematic());
+        if (c.jumps) {
+            EXPECT_EQ(pusherBody->getVelocity(), Vec2(0, 0));
+            EXPECT_EQ(ball->getPosition(), Vec2(150, y));  // jumped over, not swept
+        } else {
+            EXPECT_NEAR(pusherBody->getVelocity().x, c.perFrame / kDt, 1e-2f);
+            EXPECT_GE(ball->getPositionX(), pusher->getPositionX() + 10);  // pushed ahead of its face
+        }
+        EXPECT_LE(fastest, PhysicsWorld::kMaxSpeed + 1e-2f);
+        pusher->removeFromParent();
+        ball->removeFromParent();
+    }
+    // a static body put somewhere new by a jump is met there
+    PhysicsBody* postBody = PhysicsBody::createBox(Size(40, 200));
+    postBody->setDynamic(false);
+    Node* post = place(postBody, Vec2(300, 700));
+    frame();
+    post->setPosition(Vec2(600, 700));
+    postBody->jumpToNode();
+    EXPECT_TRUE(postBody->isKinematic());
+    Node* ball = place(PhysicsBody::createCircle(10, PhysicsMaterial(1, 0, 0)), Vec2(450, 700));
+    ball->getPhysicsBody()->setVelocity(Vec2(600, 0));
+    frame(60);
+    EXPECT_LT(ball->getPositionX(), 600 - 20 - 10 + 1);
+}
+
+// A ball at the speed bound against a wall whose half thickness and the ball's radius just
+// pass one step's travel: it never comes out on the far side, wherever the steps fall.
+TEST_F(PhysicsTest, NothingOutrunsTheSpeedBoundOrPassesAWallThickerThanAStep) {
+    PhysicsBody* wallBody = PhysicsBody::createBox(Size(62, 2000));
+    wallBody->setDynamic(false);
+    place(wallBody, Vec2(800, 400));
+    const float step = PhysicsWorld::kMaxSpeed * kDt;
+    for (int phase = 0; phase < 8; ++phase) {
+        SCOPED_TRACE(phase);
+        Node* ball = place(PhysicsBody::createCircle(10, PhysicsMaterial(1, 0.5f, 0)), Vec2(400 + 5.0f * float(phase), 400));
+        ball->getPhysicsBody()->applyImpulse(Vec2(ball->getPhysicsBody()->getMass() * 10000, 0));
+        float x = ball->getPositionX();
+        for (int i = 0; i < 60; ++i) {
+            frame();
+            EXPECT_LE(ball->getPhysicsBody()->getVelocity().length(), PhysicsWorld::kMaxSpeed + 1e-2f);
+            EXPECT_LE(std::fabs(ball->getPositionX() - x), step + 1e-2f);
+            x = ball->getPositionX();
+            ASSERT_LT(x, 800);  // short of the wall's middle, so pushed back out
+        }
+        EXPECT_LT(x, 800 - 31 - 10);  // bounced off
+        ball->removeFromParent();
+    }
+}
+
+TEST_F(PhysicsTest, AGrabbedBodyPushesButStopsAtAWallAndKeepsItsSpeedWhenLetGo) {
+    PhysicsBody* wallBody = PhysicsBody::createBox(Size(40, 600));
+    wallBody->setDynamic(false);
+    place(wallBody, Vec2(700, 400));
+    PhysicsBody* held = PhysicsBody::createCircle(30, PhysicsMaterial(1, 0, 0));
+    Node* hand = place(held, Vec2(200, 400));
+    Node* ball = place(PhysicsBody::createCircle(20, PhysicsMaterial(1, 0, 0)), Vec2(400, 400));
+    frame();
+    held->grab(held->getMass() * PhysicsWorld::kMaxSpeed / PhysicsWorld::kStep);
+    // the hand goes through the wall; the held body pushes the ball into it and stops there
+    hand->setPosition(Vec2(900, 400));
+    for (int i = 0; i < 120; ++i) {
+        frame();
+        EXPECT_LE(ball->getPhysicsBody()->getVelocity().length(), PhysicsWorld::kMaxSpeed + 1e-2f);
+    }
+    EXPECT_LT(ball->getPositionX(), 700 - 20 - 20 + 1);
+    EXPECT_LT(hand->getPositionX(), 700 - 20 - 40 - 30 + 2);
+    EXPECT_GT(hand->getPositionX(), 500);
+
+    // carried up at 600 points a second and let go: it flies on at that speed
+    ball->removeFromParent();
+    for (int i = 1; i <= 30; ++i) {
+        hand->setPosition(Vec2(500, 400 + 10.0f * float(i)));
+        frame();
+    }
+    EXPECT_NEAR(held->getVelocity().y, 600, 5);
+    held->letGo();
+    EXPECT_FALSE(held->isGrabbed());
+    const float y = hand->getPositionY();
+    frame(10);
+    EXPECT_NEAR(hand->getPositionY(), y + 100, 2);
+
+    // a jump puts the body where its node is, at rest, with or without a grab
+    for (bool grabbed : {false, true}) {
+        if (grabbed) held->grab(1e9f);
+        hand->setPosition(Vec2(100, 100));
+        held->jumpToNode();
+        EXPECT_EQ(held->getPosition(), Vec2(100, 100));
+        EXPECT_EQ(held->getVelocity(), Vec2(0, 0));
+        frame(5);
+        EXPECT_LT(hand->getPosition().distance(Vec2(100, 100)), 0.01f);
+    }
+}

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "GlFixture.h"
@@ -171,6 +172,61 @@ TEST_F(Gles2BackendTest, CustomProgramGetsItsUniformsAndTheProjection) {
     EXPECT_RGB_NEAR(at(img, 16, 16), 0, 0, 0);
     EXPECT_EQ(r->drawCallsLastFrame(), 2);
     p->release();
+}
+
+// Left half from unit 0, right half from unit 1.
+TEST_F(Gles2BackendTest, EachUnitShowsItsOwnTextureWhenOneIsNewOrChanged) {
+    const char* vsh =
+        "attribute vec4 a_position; attribute vec2 a_texCoord; uniform mat4 u_MVPMatrix;\n"
+        "varying vec2 v_uv;\n"
+        "void main() { gl_Position = u_MVPMatrix * a_position; v_uv = a_texCoord; }\n";
+    const char* fsh =
+        "varying vec2 v_uv; uniform sampler2D u_texture; uniform sampler2D u_texture2;\n"
+        "void main() { gl_FragColor = v_uv.x < 0.5 ? texture2D(u_texture, v_uv) : texture2D(u_texture2, v_uv); }\n";
+    GLProgram* p = GLProgram::createWithSources(vsh, fsh);
+    p->setUniform1i("u_texture", 0);
+    p->setUniform1i("u_texture2", 1);
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        Image img;
+        img.width = img.height = 1;
+        img.rgba = {r, g, b, 255};
+        return Texture2D::createWithImage(img, "solid");
+    };
+    Texture2D* red = solid(255, 0, 0);
+    Texture2D* green = solid(0, 255, 0);
+    const Quad q = rect(0, 0, 64, 64);
+    const V2F_C4B_T2F strip[4] = {q.bl, q.br, q.tl, q.tr};
+    DrawCommand c;
+    c.primitive = Primitive::TriangleStrip;
+    const uint8_t st = c.addStream({strip, sizeof(strip), nullptr});
+    c.addAttrib({uint8_t(GLProgram::kAttribPosition), 2, AttribType::Float, false, st, sizeof(V2F_C4B_T2F), 0});
+    c.addAttrib({uint8_t(GLProgram::kAttribTexCoord), 2, AttribType::Float, false, st, sizeof(V2F_C4B_T2F), 12});
+    c.count = 4;
+    c.program = p;
+    c.textures[0] = red;
+    c.textures[1] = green;
+    c.blend = BlendFunc::ALPHA_PREMULTIPLIED;
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        Color4B right;
+    };
+    const Case cases[] = {
+        {"both new to the GPU", [] {}, {0, 255, 0, 255}},
+        {"unit 1 changed", [&] { green->mutableImage().rgba = {0, 0, 255, 255}; green->markDirty(); }, {0, 0, 255, 255}},
+        {"unchanged", [] {}, {0, 0, 255, 255}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.before();
+        begin();
+        r->addCommand(c);
+        Image img = end();
+        EXPECT_RGB_NEAR(at(img, 10, 30), 255, 0, 0);
+        EXPECT_RGB_NEAR(at(img, 54, 30), k.right.r, k.right.g, k.right.b);
+    }
+    red->release();
+    green->release();
 }
 
 TEST_F(Gles2BackendTest, BrokenShaderIsLoggedAndNotLinked) {

@@ -74,6 +74,14 @@ protected:
             EXPECT_EQ(std::system(cmd.c_str()), 0);
         }
     }
+    // A 64 x 64 GL frame as the backend, or nullptr when this machine has none.
+    static RenderBackend* useGl() {
+        if (!EglHeadless::available()) return nullptr;
+        auto backend = makeHeadlessGlBackend(64, 64);
+        RenderBackend* gl = backend.get();
+        if (gl) Renderer::setBackend(std::move(backend));
+        return gl;
+    }
     std::string dir;
 };
 
@@ -179,13 +187,116 @@ TEST_F(RenderTextureTest, DrawsGoIntoTheTargetBetweenBeginAndEnd) {
     EXPECT_EQ(log, std::vector<std::string>{"draw texture"});
 }
 
+namespace {
+
+// A node that paints a render texture while it is drawn, as effects rebuild their maps.
+class Painter : public Node {
+public:
+    static Painter* make(RenderTexture* rt, Node* content) {
+        auto* p = new Painter();
+        p->init();
+        p->rt_ = rt;
+        p->content_ = content;
+        p->autorelease();
+        return p;
+    }
+    void draw(Renderer* r, const AffineTransform&) override {
+        rt_->beginWithClear(0, 0, 0, 0);
+        content_->visit(r, AffineTransform::IDENTITY);
+        rt_->end();
+    }
+
+private:
+    RenderTexture* rt_ = nullptr;
+    Node* content_ = nullptr;
+};
+
+LayerColor* box(Color4B c, float globalZ) {
+    LayerColor* l = LayerColor::create(c, 4, 4);
+    l->setGlobalZOrder(globalZ);
+    return l;
+}
+
+// The record of the frame: "begin", "end" and the colour of each quad drawn.
+std::vector<std::string> describe(const std::vector<RenderBackend::Event>& events) {
+    std::vector<std::string> out;
+    for (const RenderBackend::Event& e : events) {
+        if (e.kind == RenderBackend::Event::Kind::BeginTarget) out.push_back("begin");
+        else if (e.kind == RenderBackend::Event::Kind::EndTarget) out.push_back("end");
+        for (const Quad& q : e.draw.quads)
+            out.push_back(std::to_string(q.bl.r) + "," + std::to_string(q.bl.g) + "," + std::to_string(q.bl.b));
+    }
+    return out;
+}
+
+}  // namespace
+
+// Nodes with a global z are drawn, in their order, into the target that was current when
+// they were visited: the screen's stay on the screen when a render texture is painted
+// between them, and the texture's own go into it.
+TEST_F(RenderTextureTest, GlobalZDrawsLandInTheTargetTheyWereVisitedFor) {
+    Renderer::backend()->setRecording(true);
+    Renderer* r = Renderer::getInstance();
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    Node* content = Node::create();
+    content->addChild(box({0, 0, 255, 255}, 7));
+    content->addChild(box({255, 255, 255, 255}, 0));
+    content->addChild(box({0, 255, 255, 255}, 3));
+    Node* root = Node::create();
+    root->addChild(box({0, 255, 0, 255}, 2));
+    root->addChild(box({255, 0, 0, 255}, 1));
+    root->addChild(Painter::make(rt, content));
+    root->addChild(box({255, 0, 255, 255}, 2));
+
+    r->beginFrame(64, 64, Rect(0, 0, 64, 64));
+    root->visit(r, AffineTransform::IDENTITY);
+    r->drawDeferred();
+    r->endFrame();
+    const std::vector<std::string> want = {"begin", "255,255,255", "0,255,255", "0,0,255", "end",
+                                           "255,0,0", "0,255,0", "255,0,255"};
+    EXPECT_EQ(describe(Renderer::backend()->record()), want);
+
+    // Without a frame around it (a texture painted from an update) the same holds.
+    r->beginFrame(64, 64, Rect(0, 0, 64, 64));
+    Painter::make(rt, content)->visit(r, AffineTransform::IDENTITY);
+    EXPECT_EQ(describe(Renderer::backend()->record()),
+              (std::vector<std::string>{"begin", "255,255,255", "0,255,255", "0,0,255", "end"}));
+    r->endFrame();
+}
+
+TEST_F(RenderTextureTest, OnTheGpuBothGlobalZNodesAroundAPaintedTextureReachTheScreenInOrder) {
+    RenderBackend* gl = useGl();
+    if (!gl) GTEST_SKIP() << "no offscreen GLES2 context";
+    Renderer* r = Renderer::getInstance();
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    Node* root = Node::create();
+    LayerColor* under = LayerColor::create(Color4B(255, 0, 0, 255), 40, 40);
+    under->setGlobalZOrder(1);
+    LayerColor* over = LayerColor::create(Color4B(0, 255, 0, 255), 40, 40);
+    over->setGlobalZOrder(2);
+    over->setPosition(Vec2(8, 8));
+    root->addChild(over);
+    root->addChild(Painter::make(rt, LayerColor::create(Color4B(0, 0, 255, 255), 8, 8)));
+    root->addChild(under);
+    r->beginFrame(64, 64, Rect(0, 0, 64, 64));
+    root->visit(r, AffineTransform::IDENTITY);
+    r->drawDeferred();
+    r->endFrame();
+    Image screen;
+    ASSERT_TRUE(gl->readPixels(screen));
+    EXPECT_TRUE(sameColour(pixel(screen, 4, 63 - 4), {255, 0, 0, 255})) << show(pixel(screen, 4, 59));
+    EXPECT_TRUE(sameColour(pixel(screen, 30, 63 - 30), {0, 255, 0, 255})) << show(pixel(screen, 30, 33));
+    EXPECT_TRUE(sameColour(pixel(screen, 46, 63 - 46), {0, 255, 0, 255})) << show(pixel(screen, 46, 17));
+    Image painted;
+    ASSERT_TRUE(gl->readTexture(rt->getTexture(), painted));
+    EXPECT_TRUE(sameColour(pixel(painted, 4, 15 - 4), {0, 0, 255, 255})) << show(pixel(painted, 4, 11));
+    EXPECT_EQ(pixel(painted, 12, 15 - 12).a, 0);  // nothing of the screen's nodes
+}
+
 // With a real GPU: what is drawn lands in the file and on screen the right way up.
 TEST_F(RenderTextureTest, OnTheGpuThePictureIsSavedAndShownUpright) {
-    if (!EglHeadless::available()) GTEST_SKIP() << "no offscreen GLES2 context";
-    auto backend = makeHeadlessGlBackend(64, 64);
-    ASSERT_TRUE(backend);
-    RenderBackend* gl = backend.get();
-    Renderer::setBackend(std::move(backend));
+    RenderBackend* gl = useGl();
+    if (!gl) GTEST_SKIP() << "no offscreen GLES2 context";
     Renderer* r = Renderer::getInstance();
 
     RenderTexture* rt = RenderTexture::create(32, 32);
@@ -214,8 +325,7 @@ TEST_F(RenderTextureTest, OnTheGpuThePictureIsSavedAndShownUpright) {
 
 // Erasing: a sprite drawn into the picture with (ZERO, ONE_MINUS_SRC_ALPHA) clears where it is opaque.
 TEST_F(RenderTextureTest, ASpriteWithTheErasingBlendClearsThePictureUnderIt) {
-    if (!EglHeadless::available()) GTEST_SKIP() << "no offscreen GLES2 context";
-    Renderer::setBackend(makeHeadlessGlBackend(64, 64));
+    if (!useGl()) GTEST_SKIP() << "no offscreen GLES2 context";
     Renderer* r = Renderer::getInstance();
     RenderTexture* rt = RenderTexture::create(32, 32);
     rt->beginWithClear(1, 0, 0, 1);

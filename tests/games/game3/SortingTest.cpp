@@ -10,6 +10,7 @@
 #include "Game3Stage.h"
 #include "frame/PageScrollLayer.h"
 #include "frame/popup_result.h"
+#include "harness/ScriptRun.h"
 #include "hubs/building_main.h"
 
 using namespace game3stage;
@@ -559,4 +560,33 @@ TEST(Game3Sorting, BackLeavesForTheStreetEvenDuringTheEnding) {
         EXPECT_EQ(stored("money"), afterPopup ? 3 : 0);
         EXPECT_FALSE(s.h.soundPlayed(kReward));
     }
+}
+
+TEST(Game3Sorting, TwoFingersAtOnceFromAScriptMoveOnlyThePieceTheFirstOnePicked) {
+    Sorting s;
+    ASSERT_NE(s.scene, nullptr);
+    std::vector<game3_piece*> row = s.pieces();
+    game3_piece* a = row[0];
+    game3_piece* b = row[1];
+    game3_item* box = s.box(a->foodId);
+    ASSERT_NE(box, nullptr);
+    s.showPage(s.pageOf(box));
+    const Vec2 pa = onScreen(a), pb = onScreen(b), to = onScreen(box);
+    // both fingers go down in the same frame and move together; the second lifts first
+    char script[512];
+    std::snprintf(script, sizeof script,
+                  "0 down 0 %.1f %.1f\n0 down 1 %.1f %.1f\n"
+                  "0.1 move 0 %.1f %.1f\n0.1 move 1 %.1f %.1f\n"
+                  "0.2 move 0 %.1f %.1f\n0.2 move 1 %.1f %.1f\n"
+                  "0.3 up 1 %.1f %.1f\n0.4 up 0 %.1f %.1f\n",
+                  pa.x, pa.y, pb.x, pb.y, (pa.x + to.x) / 2, (pa.y + to.y) / 2, pb.x + 200, pb.y + 300, to.x, to.y,
+                  pb.x + 300, pb.y + 350, pb.x + 300, pb.y + 350, to.x, to.y);
+    s.h.clearRecords();
+    ASSERT_TRUE(playScript(s.h, script));
+    EXPECT_EQ(count(s.h.sounds(), kClick), 1);  // one pick only
+    EXPECT_EQ(s.scene->rightCount, 1);
+    EXPECT_TRUE(a->placed);
+    EXPECT_FALSE(b->placed);
+    EXPECT_EQ(b->getPosition(), b->homePosition);
+    EXPECT_FALSE(s.scene->isHolding);
 }
