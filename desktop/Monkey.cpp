@@ -225,10 +225,19 @@ int Monkey::run() {
             return 2;
         }
     }
+    // Every launch starts at one date, told here so that a run can be replayed on another day.
+    if (opts_.date.empty()) {
+        const time_t now = ::time(nullptr);
+        struct tm local {};
+        char text[32];
+        localtime_r(&now, &local);
+        strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+        opts_.date = text;
+    }
     // A traced soak keeps standard output for the trace: its report goes to standard error.
     FILE* report = opts_.trace ? stderr : stdout;
-    fprintf(report, "pemo monkey: %ld events, seed %ld, %d worker%s, data %s\n", opts_.monkeyEvents, seed_, workers_,
-           workers_ == 1 ? "" : "s", dataDir_.c_str());
+    fprintf(report, "pemo monkey: %ld events, seed %ld, %d worker%s, date %s, data %s\n", opts_.monkeyEvents, seed_,
+            workers_, workers_ == 1 ? "" : "s", opts_.date.c_str(), dataDir_.c_str());
     fflush(report);
     const auto started = std::chrono::steady_clock::now();
     Tally all;

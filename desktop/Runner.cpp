@@ -67,10 +67,11 @@ int lockDataFolder(const std::string& dir) {
 }  // namespace
 
 int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
-    if (!opts.date.empty()) {
-        time_t t;
-        if (LocalDate::parse(opts.date.c_str(), t)) LocalDate::setFixedTime(t);
-    }
+    // A headless run's date runs with its frames from --date (or from now): the same
+    // script gives the same trace however fast the frames go.
+    time_t t = 0;
+    if (!opts.date.empty() && LocalDate::parse(opts.date.c_str(), t)) LocalDate::setFixedTime(t);
+    else if (opts.headless) LocalDate::setFixedTime(::time(nullptr));
     if (opts.hasSeed) setFixedSeed(opts.seed);
     std::string data = dataFolder(opts);
     makeDirs(data);

@@ -1,8 +1,10 @@
 #include "frame/LocalDate.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/base/EngineContext.h"
+#include "engine/director/Director.h"
 
 namespace {
 // A clock set for the run (tests, --date); it goes with the engine context.
@@ -10,10 +12,16 @@ struct FixedClock {
     bool fixed = false;
     bool running = true;  // false: the clock stands still
     time_t time = 0;
-    time_t setAt = 0;
+    double setAt = 0;  // the game's clock when it was set
 };
 
 FixedClock& fixedClock() { return engine::EngineContext::current().state<FixedClock>(); }
+
+// Seconds of frames stepped in this run; 0 before the first (a new director starts there).
+double gameTime() {
+    engine::Director* d = engine::Director::getInstanceIfExists();
+    return d ? d->getGameTime() : 0;
+}
 }  // namespace
 
 LocalDate::LocalDate() {
@@ -22,18 +30,19 @@ LocalDate::LocalDate() {
 }
 
 void LocalDate::setFixedTime(time_t t, bool running) {
-    fixedClock().fixed = true;
-    fixedClock().running = running;
-    fixedClock().time = t;
-    fixedClock().setAt = ::time(nullptr);
+    FixedClock& c = fixedClock();
+    c.fixed = true;
+    c.running = running;
+    c.time = t;
+    c.setAt = gameTime();
 }
 
 void LocalDate::clearFixedTime() { fixedClock().fixed = false; }
 
 time_t LocalDate::now() {
-    // a set clock keeps running from the time it was set to
+    // a set clock runs with the game's frames from the time it was set to, never with the wall's
     const FixedClock& c = fixedClock();
-    if (c.fixed) return c.running ? c.time + (::time(nullptr) - c.setAt) : c.time;
+    if (c.fixed) return c.running ? c.time + time_t(std::floor(gameTime() - c.setAt)) : c.time;
     return ::time(nullptr);
 }
 

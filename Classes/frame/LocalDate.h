@@ -12,8 +12,10 @@ public:
     int min() const { return tm.tm_min; }
     int sec() const { return tm.tm_sec; }
 
-    // The clock LocalDate reads: the system's unless a fixed time is set (tests, --date).
-    // A set clock keeps running from t, or stands still at t when not running.
+    // The clock LocalDate reads: the system's unless a fixed time is set (tests, --date,
+    // every headless run). A set clock runs from t with the game's clock (the frames
+    // stepped since it was set, whatever the wall clock does), or stands still at t when
+    // not running.
     static void setFixedTime(time_t t, bool running = true);
     static void clearFixedTime();
     static time_t now();

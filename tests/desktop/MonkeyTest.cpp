@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "../../desktop/Monkey.h"
@@ -279,6 +281,39 @@ TEST(DesktopMonkey, WorkersShareTheEventsOnFoldersOfTheirOwnAndReplayAlike) {
     for (int w = 0; w < 3; ++w)
         EXPECT_TRUE(std::filesystem::exists(a.path() + "/w" + std::to_string(w) + "/settings")) << w;
     EXPECT_FALSE(std::filesystem::exists(a.path() + "/settings"));
+}
+
+// The whole trace, event for event, on two runs of one seed and date; a run without --date
+// tells the date it took, so that it can be replayed.
+TEST(DesktopMonkey, ASeedAndDateReplayTheSameTrace) {
+    TempDir a, b, c;
+    const std::string same = "--workers 1 --trace --date 2026-11-20T08:30:00";
+    MonkeyRun first = monkey(a.path(), 600, same);
+    MonkeyRun again = monkey(b.path(), 600, same);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(again.status, 0) << again.output;
+    // every line but the header and the speed, the data folder's name taken out
+    auto played = [](const std::string& out, const std::string& folder) {
+        std::vector<std::string> kept;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("pemo monkey: ", 0) == 0 || line.rfind("events per second: ", 0) == 0) continue;
+            for (size_t at; (at = line.find(folder)) != std::string::npos;) line.replace(at, folder.size(), "DATA");
+            kept.push_back(line);
+        }
+        return kept;
+    };
+    EXPECT_NE(first.output.find("date 2026-11-20T08:30:00, data "), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find(" log ------------- 2026 11 20"), std::string::npos);
+    const std::vector<std::string> one = played(first.output, a.path()), two = played(again.output, b.path());
+    EXPECT_GT(one.size(), 600u);
+    ASSERT_EQ(one.size(), two.size());
+    for (size_t i = 0; i < one.size(); ++i) ASSERT_EQ(one[i], two[i]) << "line " << i + 1;
+
+    MonkeyRun dated = monkey(c.path(), 10);
+    ASSERT_EQ(dated.status, 0) << dated.output;
+    EXPECT_TRUE(std::regex_search(dated.output, std::regex("1 worker, date [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}, data ")))
+        << dated.output;
 }
 
 TEST(DesktopMonkey, JumpsGoToTheSceneSeenLeast) {

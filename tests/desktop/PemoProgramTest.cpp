@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../desktop/Options.h"
+#include "engine/platform/EglHeadless.h"
 
 namespace {
 struct RunResult {
@@ -269,4 +270,40 @@ TEST(PemoProgramOptions, TheDataFolderIsAlwaysAbsolute) {
         o.dataDir = c.given;
         EXPECT_EQ(dataFolder(o), c.absolute) << c.given;
     }
+}
+
+// The same script, seed, date and options give the same trace, run after run and with or
+// without a screenshot step; the date runs with game time, so the photo is named after the
+// game time of the press, however fast the frames went.
+TEST(PemoProgram, AScriptedWalkToTheCakePhotoReplaysAlikeWithOrWithoutAScreenshot) {
+    TempFolder folder;
+    const std::string dir = folder.path, data = dir + "/data";
+    // menu, its door (where it stands once the page has slid in), the counter's cake
+    // display, the intro, Go, and 5 s later the camera
+    const std::string walk = "11.6 tap 676 -767\n16.2 tap 912 329\n18.8 tap 512 384\n21.5 tap 974 718\n"
+                             "26.5 tap 974 718\n";
+    auto run = [&](const std::string& script) {
+        std::filesystem::remove_all(data);  // each run on a fresh folder: the photo's name is free
+        std::ofstream(dir + "/walk.txt", std::ios::trunc) << script;
+        return runPemo({"--headless", "--seconds", "28", "--trace", "--data", data, "--date", "2026-03-05T09:07:03",
+                        "--seed", "3", "--lang", "en", "--script", dir + "/walk.txt"});
+    };
+    const RunResult first = run(walk);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto ls = lines(first.out);
+    ASSERT_GE(find(ls, " scene game4_complete"), 0) << first.out;
+    // 09:07:03 and 26.5 s of frames
+    const long saved = find(ls, " bridge savegallery (Ljava/lang/String;)V " + data + "/files/vorlin_02026359729.png");
+    EXPECT_GE(saved, 0) << first.out;
+    EXPECT_TRUE(std::filesystem::exists(data + "/files/vorlin_02026359729.png"));
+
+    const RunResult again = run(walk);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, first.out);
+
+    if (!engine::EglHeadless::available()) GTEST_SKIP() << "no EGL here: no screenshot";
+    const RunResult shot = run("20 screenshot " + dir + "/shot.png\n" + walk);
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/shot.png"));
+    EXPECT_EQ(shot.out, first.out);
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -433,12 +434,15 @@ struct PemoRun {
     int status = -1;
     std::string out, err;
     double wallSeconds = 0;
+    double markSeconds = -1;  // when the mark first showed on standard output; -1: never
 };
 
 // Runs pemo with the arguments and these variables changed ("NAME=" alone removes one);
-// sent SIGTERM after `termAfterSeconds` (when > 0), killed after `timeoutSeconds`.
+// killed after `timeoutSeconds`. With a `mark`, the wall time at which its standard output
+// first held it is kept, and with `termAtMark` SIGTERM is sent then.
 PemoRun runPemo(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                const std::string& dir, double termAfterSeconds = 0, int timeoutSeconds = 120) {
+                const std::string& dir, int timeoutSeconds = 120, const std::string& mark = "",
+                bool termAtMark = false) {
     PemoRun r;
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e) {
@@ -448,6 +452,7 @@ PemoRun runPemo(const std::vector<std::string>& args, const std::map<std::string
     for (const auto& kv : env)
         if (!kv.second.empty()) vars.push_back(kv.first + "=" + kv.second);
     const std::string outFile = dir + "/stdout.txt", errFile = dir + "/stderr.txt";
+    std::remove(outFile.c_str());  // an earlier run's output is no mark of this one
     pid_t pid = fork();
     if (pid == 0) {
         int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -467,12 +472,11 @@ PemoRun runPemo(const std::vector<std::string>& args, const std::map<std::string
     int st = 0;
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::seconds(timeoutSeconds);
-    bool termSent = false;
     while (waitpid(pid, &st, WNOHANG) == 0) {
         const auto now = std::chrono::steady_clock::now();
-        if (termAfterSeconds > 0 && !termSent && now - start > std::chrono::duration<double>(termAfterSeconds)) {
-            kill(pid, SIGTERM);
-            termSent = true;
+        if (!mark.empty() && r.markSeconds < 0 && readText(outFile).find(mark) != std::string::npos) {
+            r.markSeconds = std::chrono::duration<double>(now - start).count();
+            if (termAtMark) kill(pid, SIGTERM);
         }
         if (now > deadline) {
             kill(pid, SIGKILL);
@@ -628,6 +632,8 @@ TEST(PemoWindowProgram, ScreenshotsInAWindowMatchTheHeadlessOnes) {
 }
 
 // Frames follow the wall clock; SDL turns SIGTERM into the quit event of the close button.
+// Both are timed from the first frame (its trace line), so a slow start on a loaded machine
+// counts for nothing.
 TEST(PemoWindowProgram, PacedToTheClockAndClosingEndsTheRunWithStatusZero) {
     TempDir tmp;
     const std::string dir = tmp.path();
@@ -635,13 +641,16 @@ TEST(PemoWindowProgram, PacedToTheClockAndClosingEndsTheRunWithStatusZero) {
     const std::vector<std::string> args = {"--trace", "--size", "320x240", "--data", dir + "/data", "--lang", "en"};
     std::vector<std::string> timed = args;
     timed.insert(timed.end(), {"--seconds", "1.5"});
-    const PemoRun paced = runPemo(timed, env, dir);
+    // the logo's line comes with the first frame, at 0.017: the other 1.48 s take at least as long
+    const PemoRun paced = runPemo(timed, env, dir, 120, " scene logo");
     EXPECT_EQ(paced.status, 0) << paced.err;
-    EXPECT_GT(paced.wallSeconds, 1.4);
+    ASSERT_GE(paced.markSeconds, 0) << paced.out;
+    EXPECT_GT(paced.wallSeconds - paced.markSeconds, 1.4);
 
-    const PemoRun closed = runPemo(args, env, dir, 1.5);
+    // closed once it runs; a close that did not end it would leave it to be killed at the timeout
+    const PemoRun closed = runPemo(args, env, dir, 120, " scene logo", true);
     EXPECT_EQ(closed.status, 0) << closed.err;
-    EXPECT_NE(closed.out.find(" scene logo"), std::string::npos) << closed.out;
+    EXPECT_GE(closed.markSeconds, 0) << closed.out;
 }
 
 // A window asked for where there is no display is a failure, told, not an invisible run.
@@ -650,7 +659,7 @@ TEST(PemoWindowProgram, NoDisplayIsToldAndEndsWithAFailure) {
     const std::string dir = tmp.path();
     const std::map<std::string, std::string> env = {
         {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
-    const PemoRun r = runPemo({"--seconds", "1", "--data", dir + "/data"}, env, dir, 0, 60);
+    const PemoRun r = runPemo({"--seconds", "1", "--data", dir + "/data"}, env, dir, 60);
     EXPECT_NE(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("cannot open the window: no display"), std::string::npos) << r.err;
 }

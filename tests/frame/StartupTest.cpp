@@ -11,6 +11,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/UserDefault.h"
 #include "frame/LocalDate.h"
 #include "frame/Random.h"
@@ -218,6 +219,33 @@ TEST(FrameStartup, DateOptionTakesOnlyRealCalendarDates) {
         EXPECT_EQ(d.month(), mo);
         EXPECT_EQ(d.mday(), day);
     }
+}
+
+// A set date runs with the frames stepped, not with the wall clock: 90 s of frames take far
+// less than 90 s here, and the date moves by exactly 90 s (also while in the background).
+TEST(FrameStartup, ASetDateRunsWithTheGameClock) {
+    GameHarness h(on("2026-12-31T23:59:00", ""));
+    LocalDate start;
+    EXPECT_EQ(start.hour() * 3600 + start.min() * 60 + start.sec(), 23 * 3600 + 59 * 60);
+    h.step(30);
+    engine::Platform::getInstance()->toBackground();
+    h.step(30);
+    engine::Platform::getInstance()->toForeground();
+    h.step(30);
+    LocalDate later;
+    EXPECT_EQ(later.time - start.time, 90);
+    EXPECT_EQ(later.year(), 2027);
+    EXPECT_EQ(later.month(), 1);
+    EXPECT_EQ(later.mday(), 1);
+    EXPECT_EQ(later.sec(), 30);
+
+    // set anew in the middle of a run, it runs from there; a clock that stands still does not
+    LocalDate::setFixedTime(start.time);
+    h.step(2);
+    EXPECT_EQ(LocalDate().time - start.time, 2);
+    LocalDate::setFixedTime(start.time, false);
+    h.step(2);
+    EXPECT_EQ(LocalDate().time, start.time);
 }
 
 TEST(FrameLifecycle, BackgroundStopsFramesAndSoundsForegroundResumesOnlyTheMusic) {
