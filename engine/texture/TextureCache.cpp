@@ -22,10 +22,12 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (it != textures_.end()) return it->second;
     Image img;
     Texture2D* tex = nullptr;
-    if (!path.empty() && img.loadFile(FileUtils::getInstance()->fullPathForFilename(path))) {
+    std::string refused;
+    if (!path.empty() && img.loadFile(FileUtils::getInstance()->fullPathForFilename(path), &refused)) {
         tex = Texture2D::createWithImage(std::move(img), path);
     } else {
-        logMissingOnce(path);
+        if (refused.empty()) logMissingOnce(path);
+        else logOnce("picture " + path + " refused: " + refused);
         Size s(100, 100);
         if (hint_) hint_(path, s);
         std::string label = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);

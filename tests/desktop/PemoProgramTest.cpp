@@ -96,12 +96,17 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
     std::ofstream(script) << "0.5 tap 10 20\n1.0 jump 3\n";
     const std::string longDrag = dir + "/drag.txt";
     std::ofstream(longDrag) << "0 drag 0 0 1 1 2.2e6\n";
+    const std::string fifo = dir + "/fifo";  // no writer ever opens it
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
         {{"--frobnicate"}, "unknown option"},
         {{"--size", "big"}, "--size"},
+        {{"--size", "16384x16384"}, "each side 64 to 4096 pixels"},
+        {{"--headless", "--size", "4097x768"}, "each side 64 to 4096 pixels"},
+        {{"--size", "1024x63"}, "each side 64 to 4096 pixels"},
         {{"--seconds"}, "needs a value"},
         {{"--date", "2016-13-40T00:00:00"}, "--date"},
         {{"--date", "2016-02-30T10:00:00"}, "--date"},
@@ -111,6 +116,7 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
         {{"--headless", "--script", dir + "/none.txt"}, "cannot read"},
         {{"--headless", "--script", "/dev/zero"}, "not a regular file"},
         {{"--headless", "--script", dir}, "not a regular file"},
+        {{"--headless", "--script", fifo}, "not a regular file"},
         {{"--headless", "--seconds", "3", "--script", longDrag}, "line 1"},
     };
     for (const auto& c : cases) {
@@ -236,7 +242,7 @@ TEST(PemoProgram, FailuresThatWouldBeSilentAreToldOnStandardError) {
     for (const char* size : {"10x10", "800x99999", "800"}) {
         RunResult r = runPemo({"--headless", "--size", size});
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("each side 64 to 16384 pixels"), std::string::npos) << size << ": " << r.err;
+        EXPECT_NE(r.err.find("each side 64 to 4096 pixels"), std::string::npos) << size << ": " << r.err;
     }
 }
 
