@@ -1,7 +1,6 @@
 // Frames of the engine: actions, visit and draw submission of 2,000 moving sprites,
 // with the GLES2 backend on an offscreen surface (the frame finished each time) or with
 // the null backend (no GL at all).
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,11 +45,11 @@ void BM_Engine(benchmark::State& state) {
     }
     Director::getInstance()->runWithScene(scene);
     platform->frame();  // the scene takes the stage, the textures go up
-    if (gl) glFinish();
+    if (gl) engine::Renderer::backend()->finish();
 
     for (auto _ : state) {
         platform->frame();
-        if (gl) glFinish();
+        if (gl) engine::Renderer::backend()->finish();
     }
     Renderer* r = Renderer::getInstance();
     state.counters["draw_calls"] = r->drawCallsLastFrame();

@@ -2,7 +2,6 @@
 // visit and draw submission), after the scene has settled, on the null backend and into
 // the headless GL surface; and each scene's hand-over: its build through createScene
 // until its first frame is drawn.
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,16 +63,16 @@ void BM_Scene(benchmark::State& state, size_t index, bool gl) {
     Scene* built = entry.create();
     director->replaceScene(built);
     platform->frame();
-    if (gl) glFinish();
+    if (gl) engine::Renderer::backend()->finish();
     const double handover = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     platform->runFor(kSettleSeconds);
-    if (gl) glFinish();
+    if (gl) engine::Renderer::backend()->finish();
     const std::string shown = Platform::sceneName(director->getRunningScene());
 
     int rebuilt = 0;
     for (auto _ : state) {
         platform->frame();
-        if (gl) glFinish();
+        if (gl) engine::Renderer::backend()->finish();
         if (director->getRunningScene() != built || director->getNextScene()) {
             // the scene moved on by itself (a timed hand-over): build it again, untimed
             state.PauseTiming();
