@@ -76,8 +76,8 @@ constexpr int kPngChunkCache = 32;
 
 // Reads the picture into rgba; false when libpng gave up (its error jumps back here). Nothing
 // with a destructor lives in this frame: the jump would skip it.
-bool readPng(png_structp png, png_infop info, std::vector<uint8_t>& rgba, std::vector<png_bytep>& rows,
-             png_uint_32& w, png_uint_32& h) {
+bool readPng(png_structp png, png_infop info, PixelBytes& rgba, std::vector<png_bytep>& rows, png_uint_32& w,
+             png_uint_32& h, bool& hasAlpha) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, Image::kMaxSide, Image::kMaxSide);
     // what one chunk may inflate to (more: the chunk is dropped), and how many are looked at
@@ -86,6 +86,7 @@ bool readPng(png_structp png, png_infop info, std::vector<uint8_t>& rgba, std::v
     png_read_info(png, info);
     int depth = 0, colour = 0;
     png_get_IHDR(png, info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+    hasAlpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     // straight 8-bit RGBA in sRGB
     png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
     png_set_expand(png);
@@ -95,7 +96,7 @@ bool readPng(png_structp png, png_infop info, std::vector<uint8_t>& rgba, std::v
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (w == 0 || h == 0 || png_get_rowbytes(png, info) != size_t(w) * 4) return false;
-    rgba.resize(size_t(w) * h * 4);
+    rgba.resize(size_t(w) * h * 4);  // not zero-filled: every row is read into
     rows.resize(h);
     for (png_uint_32 y = 0; y < h; ++y) rows[y] = rgba.data() + size_t(y) * w * 4;
     png_read_image(png, rows.data());
@@ -110,13 +111,17 @@ bool decodePng(const uint8_t* data, size_t size, Image& img, std::string& why) {
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     PngSource src{data, size, 0};
-    std::vector<uint8_t> rgba;
+    PixelBytes rgba;
     std::vector<png_bytep> rows;
     png_uint_32 w = 0, h = 0;
+    bool hasAlpha = true;
     bool ok = false;
     if (info) {
         png_set_read_fn(png, &src, readFromMemory);
-        ok = readPng(png, info, rgba, rows, w, h);
+        // Every chunk's CRC is checked, the compressed picture data's too; zlib's own Adler-32
+        // over the same bytes adds nothing but time.
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+        ok = readPng(png, info, rgba, rows, w, h, hasAlpha);
     }
     if (budget.exceeded) {
         why = "more than " + std::to_string(kPngWorkBudget >> 20) + " MB of chunks to inflate";
@@ -129,6 +134,7 @@ bool decodePng(const uint8_t* data, size_t size, Image& img, std::string& why) {
     if (!ok) return false;
     img.width = int(w);
     img.height = int(h);
+    img.hasAlpha = hasAlpha;
     img.rgba = std::move(rgba);
     return true;
 }
@@ -139,6 +145,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& img) {
     if (!pemo_decode_jpeg(data, size, Image::kMaxSide, &px, &w, &h)) return false;
     img.width = w;
     img.height = h;
+    img.hasAlpha = false;  // JPEG has none
     img.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
     std::free(px);
     return true;
@@ -201,17 +208,33 @@ bool Image::savePNG(const std::string& path) const {
     return ok && writeFileAtomically(path, bytes.data(), size, error);
 }
 
+namespace {
+// c * a / 255, rounded to nearest.
+inline uint8_t scaleByAlpha(unsigned c, unsigned a) {
+    const unsigned x = c * a + 128;
+    return uint8_t((x + (x >> 8)) >> 8);
+}
+
+inline void premultiplyPixel(uint8_t* p) {
+    const unsigned a = p[3];
+    p[0] = scaleByAlpha(p[0], a);
+    p[1] = scaleByAlpha(p[1], a);
+    p[2] = scaleByAlpha(p[2], a);
+}
+}  // namespace
+
 void Image::premultiply() {
-    // through a plain pointer: this runs over every pixel of every picture loaded
+    if (!hasAlpha) return;
     uint8_t* p = rgba.data();
     const size_t n = rgba.size() / 4;
-    for (size_t i = 0; i < n; ++i, p += 4) {
-        const unsigned a = p[3];
-        if (a == 255) continue;
-        p[0] = uint8_t((p[0] * a + 127) / 255);
-        p[1] = uint8_t((p[1] * a + 127) / 255);
-        p[2] = uint8_t((p[2] * a + 127) / 255);
+    // Fixed blocks of pixels without a branch: the compiler turns the block into vector code.
+    constexpr size_t kBlock = 16;
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        uint8_t* block = p + 4 * i;
+        for (size_t k = 0; k < kBlock; ++k) premultiplyPixel(block + 4 * k);
     }
+    for (; i < n; ++i) premultiplyPixel(p + 4 * i);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 
 #include "../../desktop/Options.h"
 #include "engine/platform/EglHeadless.h"
+#include "harness/GameHarness.h"
 
 namespace {
 struct RunResult {
@@ -155,6 +156,48 @@ TEST(PemoProgram, ASecondRunOnTheSameDataFolderIsRefusedAndBadFoldersAreToldAtSt
     EXPECT_EQ(settings.status, 0);
     EXPECT_NE(settings.err.find("settings file " + dir + "/d/settings is a folder"), std::string::npos)
         << settings.err;
+}
+
+// A headless run without screenshots draws nothing at all; one with a screenshot draws every
+// frame with GL. What the child would see and hear is the same in both, also the log of a
+// picture missing from the pack (the waiter's idle movie's).
+TEST(PemoProgram, AHeadlessRunThatDrawsNothingTracesWhatADrawingRunDoes) {
+    TempFolder folder;
+    const std::string pack = folder.path + "/pack";
+    namespace fs = std::filesystem;
+    const fs::path source = fs::absolute(GameHarness::defaultContentDir());
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(source)) {
+        const fs::path to = fs::path(pack) / fs::relative(e.path(), source);
+        if (e.is_directory()) fs::create_directories(to);
+        else fs::create_symlink(e.path(), to);
+    }
+    const std::string missing = "lwf/index_cha/index_cha_breath.png";
+    ASSERT_TRUE(fs::remove(pack + "/" + missing));
+    const std::string script = folder.path + "/walk.txt";
+    const std::string walk =
+        "20 tap 676 332.8\n"     // the menu's door: the counter
+        "27 tap 300 300\n"
+        "29 tap 950 700\n"
+        "31 key back\n"          // to the menu
+        "36 tap 512 384\n"
+        "38 drag 100 100 900 600 1\n";
+    std::ofstream(script) << walk;
+    std::ofstream(script + ".shot") << walk << "41.9 screenshot " << folder.path << "/shot.png\n";
+    auto run = [&](const std::string& file, const std::string& data) {
+        return runPemo({"--headless", "--seconds", "42", "--trace", "--data", folder.path + "/" + data, "--date",
+                        "2026-03-04T09:00:00", "--lang", "en", "--seed", "3", "--content", pack, "--script", file});
+    };
+    RunResult plain = run(script, "a");
+    RunResult drawn = run(script + ".shot", "b");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    if (drawn.err.find("drawing disabled") != std::string::npos) GTEST_SKIP() << "no GL here: " << drawn.err;
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    ASSERT_TRUE(std::filesystem::exists(folder.path + "/shot.png"));
+    std::vector<std::string> a = lines(plain.out), b = lines(drawn.out);
+    ASSERT_GE(find(a, " scene counter_main"), 0) << plain.out;
+    EXPECT_GE(find(a, " scene index_page", find(a, " scene counter_main")), 0) << plain.out;
+    EXPECT_GE(find(a, " log missing content: " + missing), 0) << plain.out;
+    EXPECT_EQ(a, b);
 }
 
 TEST(PemoProgram, HeadlessTraceOfAFirstAndASecondLaunch) {

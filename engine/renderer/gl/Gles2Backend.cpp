@@ -758,7 +758,7 @@ bool Gles2Backend::readFramebuffer(unsigned fbo, int w, int h, Image& out) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    PixelBytes px(size_t(w) * size_t(h) * 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glBindFramebuffer(GL_FRAMEBUFFER, current_.fbo);
     if (glGetError() != GL_NO_ERROR) return false;
