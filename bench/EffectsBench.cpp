@@ -1,4 +1,5 @@
-// Effect nodes: a textured-ripple update with 1, 10 and 40 live ripples; growing and jittering
+// Effect nodes: a textured-ripple update with 1, 10 and 40 live ripples, and a whole frame of
+// it with 10 ripples (update and its 16 strips drawn, GL or the null backend); growing and jittering
 // a lightning bolt 100 and 1280 points long; rebuilding a light's maps at 256 and 512 (GL,
 // one frame each, against a frame without the rebuild); one step of a 1024-wide ripple strip.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include "engine/image/Image.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Sprite.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/texture/Texture2D.h"
 #include "shadercpp/ensLightningBoltNode.h"
 #include "shadercpp/ensRipple_horizontalNode.h"
@@ -46,6 +48,30 @@ void BM_TexturedRippleUpdate(benchmark::State& state) {
     }
     s->unscheduleUpdate();
     s->release();
+    texture->release();
+}
+
+void BM_TexturedRippleFrame(benchmark::State& state) {
+    const bool gl = state.range(0) != 0;
+    engine::PlatformOptions po;
+    po.contentDir = "/nonexistent";
+    po.render = gl ? engine::RenderMode::Headless : engine::RenderMode::None;
+    if (!startBenchPlatform(state, po)) return;
+    engine::Texture2D* texture = engine::Texture2D::createPlaceholder(512, 256, "ripple");
+    pgeRippleSprite* s = pgeRippleSprite::create(texture);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(s);
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::Platform* platform = engine::Platform::getInstance();
+    int frames = 0;
+    for (auto _ : state) {
+        if (frames++ % 120 == 0)  // ten ripples alive all the time
+            for (int i = 0; i < 10; ++i)
+                s->addRipple(Vec2(float(40 + (i * 53) % 440), float(30 + (i * 37) % 200)), RippleType(i % 3), 1);
+        platform->frame();
+        if (gl) engine::Renderer::backend()->finish();
+    }
+    engine::Platform::shutdown();
     texture->release();
 }
 
@@ -131,6 +157,7 @@ void BM_StripStep(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TexturedRippleUpdate)->ArgNames({"ripples"})->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TexturedRippleFrame)->ArgNames({"gl"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoltBuild)->ArgNames({"length"})->Arg(100)->Arg(1280)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoltJitter)->ArgNames({"length"})->Arg(100)->Arg(1280)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LightFrame)

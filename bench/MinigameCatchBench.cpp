@@ -1,7 +1,6 @@
 // One whole frame (input, actions, timers, physics step, drawing) of the catching-pots and
 // the fitting-shapes minigames once they have settled, with the null backend or the GLES2
 // backend on an offscreen surface; and their physics step alone.
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include "BenchPlatform.h"
@@ -9,6 +8,7 @@
 #include "engine/node/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
+#include "engine/renderer/Renderer.h"
 #include "frame/Management.h"
 #include "frame/Random.h"
 #include "minigames/minigame5/minigame_5_main.h"
@@ -63,7 +63,7 @@ void BM_MinigameFrame(benchmark::State& state) {
             if (minigame_5_main* g = minigame_5_main::sharedminigame_5_main()) g->walkDirection = (frames / 90) % 2 + 1;
         }
         platform->frame();
-        if (gl) glFinish();
+        if (gl) engine::Renderer::backend()->finish();
         ++frames;
         rebuildIfGone<T>(state, rebuilt);
     }

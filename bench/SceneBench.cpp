@@ -1,8 +1,7 @@
 // One frame of every scene the loader can build (update, physics where there is any,
 // visit and draw submission), after the scene has settled, on the null backend and into
 // the headless GL surface; and each scene's hand-over: its build through createScene
-// until its first frame is drawn.
-#include <GLES2/gl2.h>
+// until its first frame is drawn (CPU time of the thread, and wall).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -59,21 +58,29 @@ void BM_Scene(benchmark::State& state, size_t index, bool gl) {
     Platform* platform = Platform::getInstance();
     Director* director = Director::getInstance();
 
-    // the hand-over: build, take the stage, first frame
+    // the hand-over: build, take the stage, first frame (the thread's CPU time, and the wall clock)
+    auto cpuNow = []() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+    };
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpuNow();
     Scene* built = entry.create();
     director->replaceScene(built);
     platform->frame();
-    if (gl) glFinish();
-    const double handover = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (gl) engine::Renderer::backend()->finish();
+    const double handover = cpuNow() - c0;
+    const double handoverWall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     platform->runFor(kSettleSeconds);
-    if (gl) glFinish();
+    if (gl) engine::Renderer::backend()->finish();
     const std::string shown = Platform::sceneName(director->getRunningScene());
 
     int rebuilt = 0;
     for (auto _ : state) {
         platform->frame();
-        if (gl) glFinish();
+        if (gl) engine::Renderer::backend()->finish();
         if (director->getRunningScene() != built || director->getNextScene()) {
             // the scene moved on by itself (a timed hand-over): build it again, untimed
             state.PauseTiming();
@@ -85,6 +92,7 @@ void BM_Scene(benchmark::State& state, size_t index, bool gl) {
         }
     }
     state.counters["handover_ms"] = handover;
+    state.counters["handover_wall_ms"] = handoverWall;
     state.counters["draw_calls"] = Renderer::getInstance()->drawCallsLastFrame();
     state.counters["rebuilt"] = rebuilt;
     state.SetLabel(shown);

@@ -4,6 +4,7 @@
 
 // Command line of the desktop program.
 struct Options {
+
     bool headless = false;
     double seconds = -1;  // < 0: until the game ends
     int width = 1024, height = 768;
@@ -20,8 +21,8 @@ struct Options {
     bool help = false;
 };
 
-// The sides --size accepts, in pixels.
-constexpr long kMinSide = 64, kMaxSide = 16384;
+// The sides --size accepts, in pixels: a larger frame costs gigabytes of buffers and minutes a second.
+constexpr long kMinSide = 64, kMaxSide = 4096;
 
 // Fills `out`; on a bad command line returns false with a message in `error`.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);

@@ -130,6 +130,9 @@ int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
                     file.c_str(), error.c_str());
         });
     }
+    // A run that draws nowhere and records no frame skips the visit and draw pass: nothing of
+    // it reaches the trace.
+    if (!platform->window() && !platform->drawing()) Director::getInstance()->setRenderingEnabled(false);
     platform->launch();
 
     ScriptPlayer player(script);

@@ -40,7 +40,8 @@ void ScriptStep::dragPoint(long i, float& px, float& py) const {
 
 bool readScriptFile(const std::string& path, std::string& text, std::string& error, size_t maxBytes) {
     text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO with no writer would wait for one; reads of a regular file never block
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = "cannot read script " + path + ": " + std::strerror(errno);
         return false;

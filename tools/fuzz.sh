@@ -10,7 +10,7 @@ seconds="${1:-60}"
 build="${PEMO_FUZZ_BUILD:-$here/build-fuzz}"
 jobs="${PEMO_JOBS:-$(nproc)}"
 [ "$jobs" -gt 6 ] && jobs=6
-harnesses=(plist lwf manifest settings script image)
+harnesses=(plist lwf manifest settings script image video sound font)
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEMO_FUZZ=ON \
   -DPEMO_TESTS=OFF >/dev/null
@@ -29,7 +29,19 @@ pack_seeds() {
     lwf) find "$pack" -name '*.lwf' ;;
     manifest) echo "$pack/manifest.txt" ;;
     image) find "$pack" \( -name '*.png' -o -name '*.jpg' \) -size -64k | head -n 40 ;;
+    video) echo "$pack/pemo_final.mp4" ;;
+    sound) find "$pack/snd" -type f -size -64k | head -n 20 ;;
+    font) find /usr/share/fonts -name '*.ttf' -size -800k | head -n 4 ;;
     *) ;;
+  esac
+}
+
+# The longest input a harness is given: videos and fonts are larger than the other files.
+max_len() {
+  case "$1" in
+    video) echo 262144 ;;
+    font) echo 1048576 ;;
+    *) echo 65536 ;;
   esac
 }
 
@@ -42,7 +54,7 @@ run_one() {
   while IFS= read -r f; do
     [ -f "$f" ] && cp "$f" "$seeds/pack_$((n++))_$(basename "$f")"
   done < <(pack_seeds "$h")
-  "$build/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  "$build/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$h")" \
     -print_final_stats=1 -artifact_prefix="$build/findings/$h-" "$corpus" "$seeds" >"$build/findings/$h.log" 2>&1
 }
 

@@ -66,6 +66,7 @@ void pgeRippleSprite::tesselate() {
     rippleCoordinate.assign(size_t(buffSize), Vec2());
     edgeVertice.assign(size_t(buffSize), false);
     colors.assign(size_t(buffSize) * 4, 255);
+    geometryChanged = true;
     const engine::Size size = texture ? texture->getContentSize() : engine::Size();
     size_t i = 0;
     for (int j = 0; j < quadCountY; ++j) {
@@ -105,6 +106,7 @@ void pgeRippleSprite::setQuadCountY(int n) {
 bool pgeRippleSprite::setVertice(const std::vector<Vec2>& v) {
     if (v.size() != size_t(buffSize)) return false;
     vertice = v;
+    geometryChanged = true;
     return true;
 }
 
@@ -198,17 +200,29 @@ void pgeRippleSprite::clearRipples() { rippleList.clear(); }
 
 void pgeRippleSprite::draw(engine::Renderer* renderer, const engine::AffineTransform& transform) {
     if (!renderer || !texture || buffSize == 0) return;
+    using engine::GpuBuffer;
+    if (!positionBuffer) {
+        positionBuffer = GpuBuffer::create(GpuBuffer::Kind::Vertex);
+        colorBuffer = GpuBuffer::create(GpuBuffer::Kind::Vertex);
+        coordinateBuffer = GpuBuffer::create(GpuBuffer::Kind::Vertex);
+    }
+    if (geometryChanged) {
+        positionBuffer->setData(vertice.data(), vertice.size() * sizeof(Vec2), GpuBuffer::Usage::Static);
+        colorBuffer->setData(colors.data(), colors.size(), GpuBuffer::Usage::Static);
+        geometryChanged = false;
+    }
     const std::vector<Vec2>& coords = rippleList.empty() ? textureCoordinate : rippleCoordinate;
+    coordinateBuffer->setData(coords.data(), coords.size() * sizeof(Vec2), GpuBuffer::Usage::Dynamic);
     using engine::GLProgram;
     engine::DrawCommand c;
     c.primitive = engine::Primitive::TriangleStrip;
     c.addAttrib({uint8_t(GLProgram::kAttribPosition), 2, engine::AttribType::Float, false,
-                 c.addStream({vertice.data(), vertice.size() * sizeof(Vec2), nullptr}), 0, 0});
+                 c.addStream({nullptr, 0, positionBuffer.get()}), 0, 0});
     c.addAttrib({uint8_t(GLProgram::kAttribTexCoord), 2, engine::AttribType::Float, false,
-                 c.addStream({coords.data(), coords.size() * sizeof(Vec2), nullptr}), 0, 0});
+                 c.addStream({nullptr, 0, coordinateBuffer.get()}), 0, 0});
     // The built-in program tints by the vertex colour: white.
     c.addAttrib({uint8_t(GLProgram::kAttribColor), 4, engine::AttribType::UnsignedByte, true,
-                 c.addStream({colors.data(), colors.size(), nullptr}), 0, 0});
+                 c.addStream({nullptr, 0, colorBuffer.get()}), 0, 0});
     c.textures[0] = texture.get();
     c.blend = engine::BlendFunc::ALPHA_PREMULTIPLIED;
     c.transform = transform;

@@ -5,6 +5,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/node/Node.h"
+#include "engine/renderer/GpuBuffer.h"
 #include "engine/texture/Texture2D.h"
 
 // How a ripple's wave moves: the whole disc pulsing, rings travelling outwards, or rings
@@ -95,4 +96,10 @@ private:
     std::vector<bool> edgeVertice;
     std::vector<uint8_t> colors;  // white, 4 bytes a vertex
     RippleList rippleList;
+    // The grid as the GPU keeps it: positions and colours sent again only after they change,
+    // the texture coordinates once a frame for all the strips.
+    engine::RefPtr<engine::GpuBuffer> positionBuffer;
+    engine::RefPtr<engine::GpuBuffer> colorBuffer;
+    engine::RefPtr<engine::GpuBuffer> coordinateBuffer;
+    bool geometryChanged = true;
 };

@@ -45,20 +45,29 @@ void ActionManager::dropTarget(Node* target) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) { dropTarget(target); }
 
+bool ActionManager::removeFrom(Node* target, Action* action) {
+    auto cur = targets_.find(target);
+    if (cur == targets_.end()) return false;
+    auto& v = cur->second.actions;
+    auto it = std::find(v.begin(), v.end(), action);
+    if (it == v.end()) return false;
+    v.erase(it);
+    const bool last = v.empty();
+    action->stop();
+    action->release();
+    if (last) {
+        auto again = targets_.find(target);  // stop() may have changed the target's actions
+        if (again != targets_.end() && again->second.actions.empty()) dropTarget(target);
+    }
+    return true;
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    for (auto& kv : targets_) {
-        auto& v = kv.second.actions;
-        auto it = std::find(v.begin(), v.end(), action);
-        if (it != v.end()) {
-            v.erase(it);
-            Node* target = kv.first;
-            action->stop();
-            action->release();
-            if (targets_.count(target) && targets_[target].actions.empty()) dropTarget(target);
-            return;
-        }
-    }
+    // the target the action was started with, else a search in the targets' order
+    if (Node* t = action->getTarget(); t && removeFrom(t, action)) return;
+    for (Node* target : order_)
+        if (removeFrom(target, action)) return;
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -91,30 +100,41 @@ void ActionManager::resumeTarget(Node* target) {
 void ActionManager::update(float dt) {
     // Only the actions there when the round begins: one started during it (by a step of an
     // earlier target) takes its first step next frame, whichever target it runs on.
-    std::vector<std::pair<Node*, std::vector<Action*>>> round;
-    round.reserve(order_.size());
+    std::vector<Step> round;
+    round.swap(spareRound_);
+    round.clear();
     for (Node* target : order_) {
         auto it = targets_.find(target);
-        if (it == targets_.end()) continue;
+        if (it == targets_.end() || it->second.actions.empty()) continue;
         target->retain();
-        for (Action* a : it->second.actions) a->retain();
-        round.emplace_back(target, it->second.actions);
+        for (Action* a : it->second.actions) {
+            a->retain();
+            round.push_back({target, a});
+        }
     }
-    for (auto& entry : round) {
-        Node* target = entry.first;
-        for (Action* a : entry.second) {
+    for (size_t i = 0; i < round.size();) {
+        Node* target = round[i].target;
+        size_t end = i;
+        while (end < round.size() && round[end].target == target) ++end;
+        for (; i < end; ++i) {
+            Action* a = round[i].action;
             auto cur = targets_.find(target);
             if (cur == targets_.end() || cur->second.paused) break;
             auto& live = cur->second.actions;
             if (std::find(live.begin(), live.end(), a) == live.end()) continue;  // removed meanwhile
             a->step(dt);
-            if (a->isDone()) removeAction(a);
+            if (a->isDone()) removeFrom(target, a);
         }
+        i = end;
     }
-    for (auto& entry : round) {
-        for (Action* a : entry.second) a->release();
-        entry.first->release();
+    Node* last = nullptr;
+    for (const Step& s : round) {
+        s.action->release();
+        if (s.target != last) s.target->release();
+        last = s.target;
     }
+    round.clear();
+    if (round.capacity() > spareRound_.capacity()) round.swap(spareRound_);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstddef>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -28,9 +28,16 @@ private:
         std::vector<Action*> actions;
         bool paused = false;
     };
-    std::map<Node*, Element> targets_;
+    struct Step {
+        Node* target;
+        Action* action;
+    };
+    std::unordered_map<Node*, Element> targets_;  // looked up only, never walked in its own order
     std::vector<Node*> order_;  // targets in the order they got their first action
+    std::vector<Step> spareRound_;  // the last round's storage, reused
     void dropTarget(Node* target);
+    // Removes the action from the target's list; false when it is not there.
+    bool removeFrom(Node* target, Action* action);
 };
 
 }  // namespace engine

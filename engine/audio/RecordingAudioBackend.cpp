@@ -21,10 +21,11 @@ float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
 }  // namespace
 
-void RecordingAudioBackend::playMusic(const std::string& path, bool loop) {
+void RecordingAudioBackend::playMusic(const std::string& path, const std::string& file, bool loop) {
     calls.push_back(makeCall("music-play", path, 0, 0, loop));
+    calls.back().silent = file.empty();
     musicPath = path;
-    musicLoaded = true;
+    musicLoaded = !file.empty();
     musicPaused = false;
 }
 
@@ -52,20 +53,23 @@ void RecordingAudioBackend::setMusicVolume(float v) {
 
 bool RecordingAudioBackend::isMusicPlaying() const { return musicLoaded && !musicPaused; }
 
-void RecordingAudioBackend::preloadEffect(const std::string& path) {
+void RecordingAudioBackend::preloadEffect(const std::string& path, const std::string& file) {
     calls.push_back(makeCall("effect-preload", path));
+    calls.back().silent = file.empty();
 }
 
 void RecordingAudioBackend::unloadEffect(const std::string& path) {
     calls.push_back(makeCall("effect-unload", path));
 }
 
-unsigned RecordingAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+unsigned RecordingAudioBackend::playEffect(const std::string& path, const std::string& file, bool loop, float pitch,
+                                           float pan, float gain) {
     unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;  // 0 means "no sound"
     AudioCall c = makeCall("effect-play", path, id, pitch, loop);
     c.pan = pan;
     c.gain = gain;
+    c.silent = file.empty();
     calls.push_back(c);
     return id;
 }

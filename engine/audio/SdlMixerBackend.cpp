@@ -10,12 +10,9 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/audio/SoundFormat.h"
 #include "engine/base/log.h"
 
 namespace engine {
-
-std::function<std::string(const std::string&)> SdlMixerBackend::resolver;
 
 // What the mixer's thread reads: samples waiting, and how many frames it has taken.
 struct SdlMixerBackend::Stream {
@@ -36,9 +33,6 @@ bool g_deviceOpen = false;
 bool g_weInitAudio = false;
 
 constexpr int kMinChannels = 8;
-// An effect is converted whole (10 minutes: about 100 MB at the mixer's format); music streams.
-const SoundLimits kEffectLimits{8000, 192000, 8, 600};
-const SoundLimits kMusicLimits{8000, 192000, 8, 3 * 3600};
 
 int toMixVolume(float v) {
     v = std::min(1.0f, std::max(0.0f, v));
@@ -88,12 +82,6 @@ void closeDevice() {
         g_weInitAudio = false;
     }
 }
-
-std::string resolvePath(const std::string& path) {
-    return SdlMixerBackend::resolver ? SdlMixerBackend::resolver(path) : path;
-}
-
-bool readable(const std::string& file) { return !file.empty() && ::access(file.c_str(), R_OK) == 0; }
 
 }  // namespace
 
@@ -146,24 +134,15 @@ void SdlMixerBackend::releaseMusic() {
     }
 }
 
-void SdlMixerBackend::playMusic(const std::string& path, bool loop) {
+void SdlMixerBackend::playMusic(const std::string& path, const std::string& file, bool loop) {
     releaseMusic();
-    const std::string file = resolvePath(path);
-    if (!readable(file)) {
-        logMissingOnce(path);
-        return;
-    }
-    if (!g_deviceOpen) return;
-    std::string why;
-    if (!checkSoundFile(file, kMusicLimits, why)) {
-        if (refusedMusic_.insert(path).second) log("audio: music %s refused: %s", path.c_str(), why.c_str());
-        return;
-    }
+    if (file.empty() || !g_deviceOpen) return;
     // the type comes from the file's content, not its name (a ".mp3" may hold WAV data)
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
-        log("audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
+        if (unloadableMusic_.insert(path).second)
+            log("audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
         return;
     }
     Mix_VolumeMusic(toMixVolume(musicVolume_));
@@ -189,28 +168,18 @@ bool SdlMixerBackend::isMusicPlaying() const {
     return g_deviceOpen && music_ && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
-Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path) {
+Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path, const std::string& file) {
+    if (file.empty() || !g_deviceOpen) return nullptr;
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    const std::string file = resolvePath(path);
-    Mix_Chunk* chunk = nullptr;
-    if (!readable(file)) {
-        logMissingOnce(path);
-    } else if (g_deviceOpen) {
-        std::string why;
-        if (!checkSoundFile(file, kEffectLimits, why)) {
-            log("audio: sound %s refused: %s", path.c_str(), why.c_str());
-        } else {
-            chunk = Mix_LoadWAV(file.c_str());
-            if (!chunk) log("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
-        }
-    }
-    // Failures are cached too, so a missing sound costs one look-up per run.
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) log("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
+    // Failures are cached too, so a sound the mixer cannot load costs one try per run.
     chunks_[path] = chunk;
     return chunk;
 }
 
-void SdlMixerBackend::preloadEffect(const std::string& path) { chunkFor(path); }
+void SdlMixerBackend::preloadEffect(const std::string& path, const std::string& file) { chunkFor(path, file); }
 
 void SdlMixerBackend::unloadEffect(const std::string& path) {
     auto it = chunks_.find(path);
@@ -236,13 +205,14 @@ int SdlMixerBackend::freeChannel() {
     return grown > n ? n : -1;
 }
 
-unsigned SdlMixerBackend::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+unsigned SdlMixerBackend::playEffect(const std::string& path, const std::string& file, bool loop, float pitch, float pan,
+                                     float gain) {
     const unsigned id = takeId();
     if (pitch != 1.0f && !pitchNoted_) {
         pitchNoted_ = true;
         log("audio: pitch %.2f ignored; effects play at their own pitch", pitch);
     }
-    Mix_Chunk* chunk = chunkFor(path);
+    Mix_Chunk* chunk = chunkFor(path, file);
     if (!chunk || !g_deviceOpen) return id;
 
     const int ch = freeChannel();

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,8 +16,8 @@ namespace engine {
 // back to SDL's "dummy" driver, and when that fails too it runs silently (ids are
 // still handed out). Use one instance at a time: it owns the mixer's channels.
 // Pitch other than 1.0 is accepted and ignored (SDL_mixer has no resampling per channel).
-// A sound whose format is out of range (engine/audio/SoundFormat.h) is refused with one log
-// line and plays as silence.
+// It decodes only the files its caller's gate admitted (SoundGate.h); a file the mixer still
+// cannot load is logged once and plays as silence.
 // A sound stream is mixed in after the channels and the music (the mixer's post-mix
 // step), so stopping every effect leaves it alone; its clock counts what the device took.
 class SdlMixerBackend : public AudioBackend {
@@ -30,18 +29,17 @@ public:
 
     // True while an audio device (real or dummy) is open.
     static bool ok();
-    // Maps a game path ("snd/...") to a file; unset means the path is used as is.
-    static std::function<std::string(const std::string&)> resolver;
 
-    void playMusic(const std::string& path, bool loop) override;
+    void playMusic(const std::string& path, const std::string& file, bool loop) override;
     void stopMusic() override;
     void pauseMusic() override;
     void resumeMusic() override;
     void setMusicVolume(float v) override;
     bool isMusicPlaying() const override;
-    void preloadEffect(const std::string& path) override;
+    void preloadEffect(const std::string& path, const std::string& file) override;
     void unloadEffect(const std::string& path) override;
-    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    unsigned playEffect(const std::string& path, const std::string& file, bool loop, float pitch, float pan,
+                        float gain) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void setEffectsVolume(float v) override;
@@ -65,7 +63,7 @@ private:
         float gain = 1.0f;
     };
     unsigned takeId();
-    Mix_Chunk* chunkFor(const std::string& path);
+    Mix_Chunk* chunkFor(const std::string& path, const std::string& file);
     int freeChannel();
     int channelOf(unsigned id) const;
     void releaseMusic();
@@ -75,7 +73,7 @@ private:
     std::unique_ptr<Stream> stream_;
 
     std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: the file could not be loaded
-    std::set<std::string> refusedMusic_;        // logged once each
+    std::set<std::string> unloadableMusic_;     // logged once each
     std::vector<Slot> slots_;                   // by channel
     Mix_Music* music_ = nullptr;
     float musicVolume_ = 1.0f;

@@ -1,5 +1,6 @@
 #include "engine/audio/SimpleAudioEngine.h"
 
+#include "engine/audio/SoundGate.h"
 #include "engine/base/EngineContext.h"
 
 namespace engine {
@@ -10,11 +11,14 @@ struct AudioState {
     std::unique_ptr<AudioBackend> backend;
     SimpleAudioEngine::Observer observer;
     SimpleAudioEngine engine;
+    SoundGate gate;
 };
 
 AudioState& audio() { return EngineContext::current().state<AudioState>(); }
 
 std::unique_ptr<AudioBackend>& backendSlot() { return audio().backend; }
+
+const std::string& admitted(const char* path, SoundGate::Use use) { return audio().gate.admit(path, use); }
 
 void notify(const char* kind, const std::string& detail) {
     if (audio().observer) audio().observer(kind, detail);
@@ -27,6 +31,7 @@ SimpleAudioEngine* SimpleAudioEngine::getInstance() { return &audio().engine; }
 void SimpleAudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<RecordingAudioBackend>();
     backendSlot() = std::move(backend);
+    audio().gate = SoundGate();  // a new backend looks at every sound afresh
 }
 
 AudioBackend* SimpleAudioEngine::backend() {
@@ -38,7 +43,7 @@ void SimpleAudioEngine::setObserver(Observer obs) { audio().observer = std::move
 
 void SimpleAudioEngine::playBackgroundMusic(const char* path, bool loop) {
     if (!path) return;
-    backend()->playMusic(path, loop);
+    backend()->playMusic(path, admitted(path, SoundGate::Use::Music), loop);
     notify("music", std::string("play ") + path);
 }
 
@@ -64,7 +69,7 @@ void SimpleAudioEngine::setBackgroundMusicVolume(float volume) { backend()->setM
 
 unsigned int SimpleAudioEngine::playEffect(const char* path, bool loop, float pitch, float pan, float gain) {
     if (!path) return 0;
-    unsigned id = backend()->playEffect(path, loop, pitch, pan, gain);
+    unsigned id = backend()->playEffect(path, admitted(path, SoundGate::Use::Effect), loop, pitch, pan, gain);
     notify("sound", path);
     return id;
 }
@@ -74,7 +79,7 @@ void SimpleAudioEngine::stopEffect(unsigned int id) { backend()->stopEffect(id);
 void SimpleAudioEngine::stopAllEffects() { backend()->stopAllEffects(); }
 
 void SimpleAudioEngine::preloadEffect(const char* path) {
-    if (path) backend()->preloadEffect(path);
+    if (path) backend()->preloadEffect(path, admitted(path, SoundGate::Use::Effect));
 }
 
 void SimpleAudioEngine::unloadEffect(const char* path) {

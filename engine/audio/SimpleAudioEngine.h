@@ -7,20 +7,25 @@
 
 namespace engine {
 
-// Backend interface; the engine talks only to this.
+// Backend interface; the engine talks only to this, after its SoundGate (SoundGate.h) has
+// resolved, checked and logged every sound. `path` is the game's name of a sound (records,
+// log lines); `file` the checked file to decode, or "" when the sound is missing or refused:
+// such a call plays silence (music: what played before stops and none is playing; an effect
+// still gets its id).
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void playMusic(const std::string& path, const std::string& file, bool loop) = 0;
     virtual void stopMusic() = 0;
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
     virtual void setMusicVolume(float v) = 0;
     virtual bool isMusicPlaying() const = 0;  // false while paused or stopped
-    virtual void preloadEffect(const std::string& path) = 0;
+    virtual void preloadEffect(const std::string& path, const std::string& file) = 0;
     virtual void unloadEffect(const std::string& path) = 0;
     // Returns an id that is never 0 and never reused while its sound plays.
-    virtual unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual unsigned playEffect(const std::string& path, const std::string& file, bool loop, float pitch, float pan,
+                                float gain) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float v) = 0;
@@ -55,20 +60,22 @@ struct AudioCall {
     bool loop = false;
     float pan = 0;     // effect play: -1 (left) .. 1 (right)
     float gain = 1;    // effect play
+    bool silent = false;  // music or effect play of a sound missing or refused
 };
 
 // Records every call and keeps a consistent playing state; plays nothing.
 class RecordingAudioBackend : public AudioBackend {
 public:
-    void playMusic(const std::string& path, bool loop) override;
+    void playMusic(const std::string& path, const std::string& file, bool loop) override;
     void stopMusic() override;
     void pauseMusic() override;
     void resumeMusic() override;
     void setMusicVolume(float v) override;
     bool isMusicPlaying() const override;
-    void preloadEffect(const std::string& path) override;
+    void preloadEffect(const std::string& path, const std::string& file) override;
     void unloadEffect(const std::string& path) override;
-    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    unsigned playEffect(const std::string& path, const std::string& file, bool loop, float pitch, float pan,
+                        float gain) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void setEffectsVolume(float v) override;
@@ -81,7 +88,7 @@ public:
 
     std::vector<AudioCall> calls;
     std::string musicPath;
-    bool musicLoaded = false, musicPaused = false;
+    bool musicLoaded = false, musicPaused = false;  // a silent music is not loaded
     float musicVolume = 1.0f;
     // Paths of every effect played, in order.
     std::vector<std::string> effectsPlayed() const;
@@ -96,11 +103,11 @@ private:
     unsigned nextStreamId_ = 1;
 };
 
-// The simple audio player the game calls.
+// The simple audio player the game calls. Every sound passes its SoundGate before the backend.
 class SimpleAudioEngine {
 public:
     static SimpleAudioEngine* getInstance();
-    // Takes ownership; nullptr installs a fresh RecordingAudioBackend.
+    // Takes ownership; nullptr installs a fresh RecordingAudioBackend. The gate's verdicts go too.
     static void setBackend(std::unique_ptr<AudioBackend> backend);
     static AudioBackend* backend();
 

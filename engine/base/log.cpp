@@ -120,7 +120,15 @@ void deliver(LogLevel level, const std::string& line) {
 
 }  // namespace
 
+namespace {
+thread_local int t_quiet = 0;  // QuietLibraryLines alive on this thread
+}  // namespace
+
+QuietLibraryLines::QuietLibraryLines() { ++t_quiet; }
+QuietLibraryLines::~QuietLibraryLines() { --t_quiet; }
+
 void logLibraryLine(LogLevel level, const char* source, const std::string& text) {
+    if (t_quiet > 0) return;
     std::string line = std::string(source ? source : "") + " " + levelName(level) + ": ";
     size_t end = text.size();
     while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
@@ -213,14 +221,16 @@ void setAndroidLogSink(AndroidLogSink sink) {
     androidSink() = std::move(sink);
 }
 
-void logMissingOnce(const std::string& path) {
+void logOnce(const std::string& line) {
     bool first;
     {
         std::lock_guard<std::mutex> lock(missingMutex());
-        first = missingPaths().insert(path).second;
+        first = missingPaths().insert(line).second;
     }
-    if (first) log("missing content: %s", path.c_str());
+    if (first) log("%s", line.c_str());
 }
+
+void logMissingOnce(const std::string& path) { logOnce("missing content: " + path); }
 
 void resetMissingLog() {
     std::lock_guard<std::mutex> lock(missingMutex());

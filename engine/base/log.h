@@ -34,7 +34,18 @@ void flushLibraryLines();
 // Pass nullptr to restore the default.
 void setNoticeSink(LogSink sink);
 
-// Logs "missing content: PATH" once per path for the whole run.
+// While one lives, the library lines logged from its thread are dropped: a check that reads a
+// damaged file on purpose tells what it found in a line of its own.
+class QuietLibraryLines {
+public:
+    QuietLibraryLines();
+    ~QuietLibraryLines();
+    QuietLibraryLines(const QuietLibraryLines&) = delete;
+    QuietLibraryLines& operator=(const QuietLibraryLines&) = delete;
+};
+
+// Logs the line once for the whole run; logMissingOnce logs "missing content: PATH" so.
+void logOnce(const std::string& line);
 void logMissingOnce(const std::string& path);
 void resetMissingLog();
 

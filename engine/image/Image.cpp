@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/image/jpeg_decode.h"
 
 namespace engine {
@@ -22,24 +25,116 @@ constexpr size_t kMaxFileBytes = size_t(256) << 20;
 bool isPng(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 bool isJpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
 
-bool decodePng(const uint8_t* data, size_t size, Image& img) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data, size)) return false;
-    if (png.width == 0 || png.height == 0 || png.width > unsigned(Image::kMaxSide) ||
-        png.height > unsigned(Image::kMaxSide)) {
-        png_image_free(&png);
-        return false;
+// What libpng may allocate for one picture besides its pixels (which are ours): its own
+// state and rows take well under 1 MB; the rest is text and other chunks it inflates.
+constexpr size_t kPngWorkBudget = size_t(16) << 20;
+
+// libpng's allocations for one picture, counted against the budget; past it they fail and the
+// picture is refused even where libpng itself would only skip the chunk.
+struct PngBudget {
+    size_t used = 0;
+    bool exceeded = false;
+};
+
+png_voidp budgetMalloc(png_structp png, png_alloc_size_t n) {
+    auto* b = static_cast<PngBudget*>(png_get_mem_ptr(png));
+    if (n > kPngWorkBudget || b->used + n > kPngWorkBudget) {
+        b->exceeded = true;
+        return nullptr;
     }
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return false;
+    auto* p = static_cast<max_align_t*>(std::malloc(sizeof(max_align_t) + n));
+    if (!p) return nullptr;
+    *reinterpret_cast<size_t*>(p) = n;
+    b->used += n;
+    return p + 1;
+}
+
+void budgetFree(png_structp png, png_voidp ptr) {
+    if (!ptr) return;
+    auto* p = static_cast<max_align_t*>(ptr) - 1;
+    static_cast<PngBudget*>(png_get_mem_ptr(png))->used -= *reinterpret_cast<size_t*>(p);
+    std::free(p);
+}
+
+struct PngSource {
+    const uint8_t* data;
+    size_t size, at;
+};
+
+void readFromMemory(png_structp png, png_bytep out, size_t n) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (n > src->size - src->at) png_error(png, "truncated");
+    std::memcpy(out, src->data + src->at, n);
+    src->at += n;
+}
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+// Text and other chunks libpng keeps for one picture; one more and the picture is refused.
+constexpr int kPngChunkCache = 32;
+
+// Reads the picture into rgba; false when libpng gave up (its error jumps back here). Nothing
+// with a destructor lives in this frame: the jump would skip it.
+bool readPng(png_structp png, png_infop info, PixelBytes& rgba, std::vector<png_bytep>& rows, png_uint_32& w,
+             png_uint_32& h, bool& hasAlpha) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_user_limits(png, Image::kMaxSide, Image::kMaxSide);
+    // what one chunk may inflate to (more: the chunk is dropped), and how many are looked at
+    png_set_chunk_malloc_max(png, 1 << 20);
+    png_set_chunk_cache_max(png, kPngChunkCache + 2);  // counts down; at 1 nothing more is kept
+    png_read_info(png, info);
+    int depth = 0, colour = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+    hasAlpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    // straight 8-bit RGBA in sRGB
+    png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (w == 0 || h == 0 || png_get_rowbytes(png, info) != size_t(w) * 4) return false;
+    rgba.resize(size_t(w) * h * 4);  // not zero-filled: every row is read into
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = rgba.data() + size_t(y) * w * 4;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+bool decodePng(const uint8_t* data, size_t size, Image& img, std::string& why) {
+    PngBudget budget;
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarning, &budget,
+                                               budgetMalloc, budgetFree);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    PngSource src{data, size, 0};
+    PixelBytes rgba;
+    std::vector<png_bytep> rows;
+    png_uint_32 w = 0, h = 0;
+    bool hasAlpha = true;
+    bool ok = false;
+    if (info) {
+        png_set_read_fn(png, &src, readFromMemory);
+        // Every chunk's CRC is checked, the compressed picture data's too; zlib's own Adler-32
+        // over the same bytes adds nothing but time.
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+        ok = readPng(png, info, rgba, rows, w, h, hasAlpha);
     }
-    img.width = int(png.width);
-    img.height = int(png.height);
+    if (budget.exceeded) {
+        why = "more than " + std::to_string(kPngWorkBudget >> 20) + " MB of chunks to inflate";
+        ok = false;
+    } else if (info && png_get_chunk_cache_max(png) == 1) {  // it counts down to 1
+        why = "more than " + std::to_string(kPngChunkCache) + " text chunks";
+        ok = false;
+    }
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (!ok) return false;
+    img.width = int(w);
+    img.height = int(h);
+    img.hasAlpha = hasAlpha;
     img.rgba = std::move(rgba);
     return true;
 }
@@ -50,6 +145,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, Image& img) {
     if (!pemo_decode_jpeg(data, size, Image::kMaxSide, &px, &w, &h)) return false;
     img.width = w;
     img.height = h;
+    img.hasAlpha = false;  // JPEG has none
     img.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
     std::free(px);
     return true;
@@ -74,17 +170,20 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out) {
 
 }  // namespace
 
-bool Image::loadFile(const std::string& path) {
+bool Image::loadFile(const std::string& path, std::string* why) {
     if (path.empty()) return false;
     std::vector<uint8_t> bytes;
-    return readFile(path, bytes) && loadMemory(bytes.data(), bytes.size());
+    return readFile(path, bytes) && loadMemory(bytes.data(), bytes.size(), why);
 }
 
-bool Image::loadMemory(const uint8_t* data, size_t size) {
+bool Image::loadMemory(const uint8_t* data, size_t size, std::string* why) {
     if (!data || size == 0) return false;
     Image img;
-    const bool ok = isPng(data, size) ? decodePng(data, size, img) : isJpeg(data, size) && decodeJpeg(data, size, img);
+    std::string reason;
+    const bool ok =
+        isPng(data, size) ? decodePng(data, size, img, reason) : isJpeg(data, size) && decodeJpeg(data, size, img);
     if (ok) *this = std::move(img);
+    if (why) *why = reason;
     return ok;
 }
 
@@ -96,7 +195,7 @@ bool Image::savePNG(const std::string& path) const {
     png.width = png_uint_32(width);
     png.height = png_uint_32(height);
     png.format = PNG_FORMAT_RGBA;
-    // Encoded first, then written with every write checked: a full disk is a failure.
+    // Encoded first, then written whole or not at all: a full disk or a kill leaves no part of a picture.
     png_alloc_size_t size = 0;
     std::vector<uint8_t> bytes;
     bool ok = png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr) && size > 0;
@@ -105,24 +204,37 @@ bool Image::savePNG(const std::string& path) const {
         ok = png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
     }
     png_image_free(&png);
-    if (!ok) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, size, f) == size;
-    return std::fclose(f) == 0 && written;
+    std::string error;
+    return ok && writeFileAtomically(path, bytes.data(), size, error);
 }
 
+namespace {
+// c * a / 255, rounded to nearest.
+inline uint8_t scaleByAlpha(unsigned c, unsigned a) {
+    const unsigned x = c * a + 128;
+    return uint8_t((x + (x >> 8)) >> 8);
+}
+
+inline void premultiplyPixel(uint8_t* p) {
+    const unsigned a = p[3];
+    p[0] = scaleByAlpha(p[0], a);
+    p[1] = scaleByAlpha(p[1], a);
+    p[2] = scaleByAlpha(p[2], a);
+}
+}  // namespace
+
 void Image::premultiply() {
-    // through a plain pointer: this runs over every pixel of every picture loaded
+    if (!hasAlpha) return;
     uint8_t* p = rgba.data();
     const size_t n = rgba.size() / 4;
-    for (size_t i = 0; i < n; ++i, p += 4) {
-        const unsigned a = p[3];
-        if (a == 255) continue;
-        p[0] = uint8_t((p[0] * a + 127) / 255);
-        p[1] = uint8_t((p[1] * a + 127) / 255);
-        p[2] = uint8_t((p[2] * a + 127) / 255);
+    // Fixed blocks of pixels without a branch: the compiler turns the block into vector code.
+    constexpr size_t kBlock = 16;
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        uint8_t* block = p + 4 * i;
+        for (size_t k = 0; k < kBlock; ++k) premultiplyPixel(block + 4 * k);
     }
+    for (; i < n; ++i) premultiplyPixel(p + 4 * i);
 }
 
 }  // namespace engine

@@ -7,7 +7,9 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
+
+#include "engine/base/AtomicFile.h"
 
 namespace engine {
 
@@ -49,10 +51,8 @@ bool Image::saveJPEG(const std::string& path, int quality) const {
         sws_scale(sws, src, srcStride, 0, h, frame->data, frame->linesize);
         if (avcodec_send_frame(ctx, frame) < 0 || avcodec_send_frame(ctx, nullptr) < 0) break;
         if (avcodec_receive_packet(ctx, pkt) < 0) break;
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) break;
-        ok = std::fwrite(pkt->data, 1, size_t(pkt->size), f) == size_t(pkt->size);
-        ok = (std::fclose(f) == 0) && ok;
+        std::string error;
+        ok = writeFileAtomically(path, pkt->data, size_t(pkt->size), error);
     } while (false);
     sws_freeContext(sws);
     av_packet_free(&pkt);

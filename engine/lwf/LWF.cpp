@@ -53,6 +53,7 @@ void LWF::playLabel(const std::string& instanceName, const std::string& label) {
     in->running = true;
     in->startSerial = inExec_ ? execSerial_ : 0;
     lastPlayed_ = in;
+    if (pictureListener_) pictureListener_();
     if (playObserver()) {
         PlayObserver observer = playObserver();
         observer(instanceName, label);

@@ -58,6 +58,8 @@ public:
     // Called on every playLabel of every movie of this run (nullptr: none); it goes with the
     // engine context.
     static void setPlayObserver(PlayObserver observer);
+    // Called on every playLabel of this movie, once currentPicture() is the new label's.
+    void setPictureListener(std::function<void()> listener) { pictureListener_ = std::move(listener); }
 
 private:
     struct Instance {
@@ -76,6 +78,7 @@ private:
     std::vector<std::unique_ptr<Instance>> instances_;  // stable addresses: handlers get &movie
     std::map<std::string, std::vector<std::shared_ptr<Handler>>> handlers_;
     const Instance* lastPlayed_ = nullptr;
+    std::function<void()> pictureListener_;
     bool playing_ = true;
     bool inExec_ = false;
     unsigned execSerial_ = 0;

@@ -26,12 +26,26 @@ void LWFNode::initWithFile(const std::string& lwfPath) {
     if (missing_) logMissingOnce(lwfPath);
     delete lwf;
     lwf = new LWF(std::move(d));
+    // the picture is taken when it changes, not when drawn: a run that draws nothing loads
+    // (and logs) the same pictures at the same moments
+    lwf->setPictureListener([this]() { takePicture(); });
     setAnchorPoint(Vec2(0, 1));
     setContentSize(lwf->getSize());
     if (missing_) {
         // a missing movie shows the placeholder card of its path, at the card's size
         if (Texture2D* card = TextureCache::getInstance()->addImage(lwfPath)) setContentSize(card->getContentSize());
     }
+    takePicture();
+}
+
+void LWFNode::takePicture() {
+    const std::string& picture = missing_ ? path_ : lwf->currentPicture();
+    if (picture == picturePath_ && (texture_ || picture.empty())) return;
+    Texture2D* tex = picture.empty() ? nullptr : TextureCache::getInstance()->addImage(picture);
+    if (tex) tex->retain();
+    if (texture_) texture_->release();
+    texture_ = tex;
+    picturePath_ = picture;
 }
 
 LWFNode::~LWFNode() {
@@ -52,17 +66,7 @@ void LWFNode::update(float dt) {
 }
 
 void LWFNode::draw(Renderer* renderer, const AffineTransform& t) {
-    if (!lwf) return;
-    const std::string& picture = missing_ ? path_ : lwf->currentPicture();
-    if (picture.empty()) return;
-    if (picture != picturePath_ || !texture_) {
-        Texture2D* tex = TextureCache::getInstance()->addImage(picture);
-        if (tex) tex->retain();
-        if (texture_) texture_->release();
-        texture_ = tex;
-        picturePath_ = picture;
-    }
-    if (!texture_ || displayedOpacity_ == 0) return;
+    if (!lwf || !texture_ || displayedOpacity_ == 0) return;
 
     // the whole picture stretched over the content rectangle
     const float w = contentSize_.width, h = contentSize_.height;

@@ -31,6 +31,8 @@ public:
 protected:
     LWFNode() = default;
     void initWithFile(const std::string& lwfPath);
+    // Holds the picture the movie shows now.
+    void takePicture();
 
 private:
     std::string path_;

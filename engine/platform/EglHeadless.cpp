@@ -2,7 +2,6 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GLES2/gl2.h>
 
 #include <cstring>
 
@@ -47,7 +46,7 @@ EglHeadless::~EglHeadless() { destroy(); }
 bool EglHeadless::create(int width, int height) {
     destroy();
     if (width <= 0 || height <= 0) return false;
-    if (createSurfaceless(width, height) || createPbuffer(width, height)) {
+    if (createSurfaceless() || createPbuffer(width, height)) {
         width_ = width;
         height_ = height;
         return true;
@@ -55,7 +54,7 @@ bool EglHeadless::create(int width, int height) {
     return false;
 }
 
-bool EglHeadless::createSurfaceless(int width, int height) {
+bool EglHeadless::createSurfaceless() {
     const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!hasExtension(clientExt, "EGL_MESA_platform_surfaceless") || !hasExtension(clientExt, "EGL_EXT_platform_base"))
         return false;
@@ -74,41 +73,8 @@ bool EglHeadless::createSurfaceless(int width, int height) {
         eglDestroyContext(dpy, ctx);
         return false;
     }
-
-    // No default framebuffer: draw into a texture-backed FBO of the requested size.
-    GLuint tex = 0, fbo = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    // Stencil for clipping, as a window's surface has.
-    GLuint stencil = 0;
-    glGenRenderbuffers(1, &stencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, stencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &stencil);
-        glDeleteTextures(1, &tex);
-        eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(dpy, ctx);
-        return false;
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glViewport(0, 0, width, height);
     display_ = dpy;
     context_ = ctx;
-    fbo_ = fbo;
-    colorTex_ = tex;
-    stencil_ = stencil;
     return true;
 }
 
@@ -126,7 +92,6 @@ bool EglHeadless::createPbuffer(int width, int height) {
         eglDestroySurface(dpy, surf);
         return false;
     }
-    glViewport(0, 0, width, height);
     display_ = dpy;
     context_ = ctx;
     surface_ = surf;
@@ -137,7 +102,6 @@ void EglHeadless::makeCurrent() {
     if (!context_) return;
     EGLSurface s = surface_ ? EGLSurface(surface_) : EGL_NO_SURFACE;
     eglMakeCurrent(EGLDisplay(display_), s, s, EGLContext(context_));
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
 void EglHeadless::destroy() {
@@ -147,12 +111,6 @@ void EglHeadless::destroy() {
     const EGLDisplay prevDpy = eglGetCurrentDisplay();
     const EGLSurface prevDraw = eglGetCurrentSurface(EGL_DRAW), prevRead = eglGetCurrentSurface(EGL_READ);
     EGLDisplay dpy = EGLDisplay(display_);
-    EGLSurface s = surface_ ? EGLSurface(surface_) : EGL_NO_SURFACE;
-    if (eglMakeCurrent(dpy, s, s, EGLContext(context_))) {
-        if (fbo_) glDeleteFramebuffers(1, &fbo_);
-        if (colorTex_) glDeleteTextures(1, &colorTex_);
-        if (stencil_) glDeleteRenderbuffers(1, &stencil_);
-    }
     eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(dpy, EGLContext(context_));
     if (prevCtx != EGL_NO_CONTEXT && prevCtx != EGLContext(context_))
@@ -160,7 +118,6 @@ void EglHeadless::destroy() {
     if (surface_) eglDestroySurface(dpy, EGLSurface(surface_));
     // The display stays initialised: other contexts of this process may share it.
     display_ = context_ = surface_ = nullptr;
-    fbo_ = colorTex_ = stencil_ = 0;
     width_ = height_ = 0;
 }
 

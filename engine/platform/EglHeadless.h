@@ -4,8 +4,9 @@
 namespace engine {
 
 // An offscreen OpenGL ES 2.0 context without any window system: EGL's surfaceless
-// platform (drawing into an FBO of the requested size), else the default display with a
-// pbuffer surface. Mesa's software rasteriser is enough.
+// platform, else the default display with a pbuffer surface of the requested size. It has
+// no framebuffer to draw into of its own: a backend made on it brings one. Mesa's software
+// rasteriser is enough.
 class EglHeadless : public GlContext {
 public:
     EglHeadless() = default;
@@ -14,28 +15,22 @@ public:
     EglHeadless& operator=(const EglHeadless&) = delete;
 
     bool create(int width, int height);
-    // Makes the context current and binds its framebuffer.
     void makeCurrent() override;
     void destroy();
     bool valid() const { return context_ != nullptr; }
     int width() const { return width_; }
     int height() const { return height_; }
-    // The framebuffer to draw into: an FBO when surfaceless, else 0.
-    unsigned framebuffer() const { return fbo_; }
 
     // Whether a context can be made here; tried once, then cached.
     static bool available();
 
 private:
-    bool createSurfaceless(int width, int height);
+    bool createSurfaceless();
     bool createPbuffer(int width, int height);
 
     void* display_ = nullptr;
     void* context_ = nullptr;
     void* surface_ = nullptr;
-    unsigned fbo_ = 0;
-    unsigned colorTex_ = 0;
-    unsigned stencil_ = 0;
     int width_ = 0, height_ = 0;
 };
 

@@ -5,8 +5,8 @@
 
 namespace engine {
 
-// A GLES2 backend on its own offscreen context of w x h pixels; nullptr when EGL
-// cannot give one. The backend owns the context.
+// A GLES2 backend drawing into a framebuffer of its own of w x h pixels on its own
+// offscreen context; nullptr when EGL cannot give one. The backend owns the context.
 std::unique_ptr<RenderBackend> makeHeadlessGlBackend(int width, int height);
 
 }  // namespace engine

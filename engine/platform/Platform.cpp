@@ -9,6 +9,7 @@
 
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/AtomicFile.h"
 #include "engine/base/EngineContext.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
@@ -135,6 +136,8 @@ bool Platform::init(const PlatformOptions& opts) {
     Application::setDeviceLanguage(opts.lang);
     if (!opts.contentDir.empty()) FileUtils::getInstance()->setContentRoot(opts.contentDir);
     if (!opts.writableDir.empty()) FileUtils::getInstance()->setWritablePath(opts.writableDir);
+    // what a killed run was writing never became a file: its temporaries go
+    removeStaleTemporaries(FileUtils::getInstance()->getWritablePath());
     TextureCache::getInstance()->setSizeHint(packSizes() ? packSizes()(opts.manifestFile) : nullptr);
 
 
@@ -145,7 +148,6 @@ bool Platform::init(const PlatformOptions& opts) {
     UserDefault::getInstance();
 
     if (opts.realAudio) {
-        SdlMixerBackend::resolver = [](const std::string& p) { return FileUtils::getInstance()->fullPathForFilename(p); };
         SimpleAudioEngine::setBackend(std::make_unique<SdlMixerBackend>());
     } else {
         SimpleAudioEngine::setBackend(nullptr);
@@ -300,7 +302,6 @@ void Platform::shutdown() {
     EngineContext::destroy();
     delete g_platform;  // its drawing backend and window with it
     g_platform = nullptr;
-    SdlMixerBackend::resolver = nullptr;
 }
 
 }  // namespace engine

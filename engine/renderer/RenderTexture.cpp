@@ -62,7 +62,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
         // saving still gives a picture of the right size and colour.
         const uint8_t alpha = toByte(a);
         const uint8_t px[4] = {toByte(r * a), toByte(g * a), toByte(b * a), alpha};
-        std::vector<uint8_t>& rgba = texture_->mutableImage().rgba;
+        auto& rgba = texture_->mutableImage().rgba;
         for (size_t i = 0; i + 3 < rgba.size(); i += 4) std::copy(px, px + 4, &rgba[i]);
     }
 }

@@ -29,6 +29,8 @@ public:
     // One draw: all of its state is in the command and none of it outlives it.
     virtual void draw(const DrawCommand& command);
     virtual void endFrame() {}
+    // Waits until the GPU has done what it was handed (to time whole frames).
+    virtual void finish() {}
     // Offscreen target for render textures: subsequent draws go to the texture until end.
     virtual bool beginTarget(Texture2D* target, const Color4F& clear, bool doClear);
     virtual void endTarget();

@@ -1,7 +1,6 @@
 #include "engine/storage/UserDefault.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -16,6 +15,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/AtomicFile.h"
 #include "engine/base/EngineContext.h"
 #include "engine/base/log.h"
 
@@ -232,30 +232,6 @@ std::string parentDir(const std::string& path) {
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void syncDir(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// The temporary file of a flush is the writer's own ("<path>.tmp-<pid>"): another process
-// on the same file never removes or overwrites it mid-save.
-std::string tempName(const std::string& path, long pid) { return path + ".tmp-" + std::to_string(pid); }
-
 // The last good store, written after the file itself by every flush.
 std::string backupName(const std::string& path) { return path + ".bak"; }
 
@@ -264,17 +240,7 @@ std::string backupName(const std::string& path) { return path + ".bak"; }
 void removeLeftoverTemps(const std::string& path) {
     const std::string legacy = path + ".tmp";
     if (pathExists(legacy)) ::unlink(legacy.c_str());
-    const std::string dir = parentDir(path);
-    const std::string prefix = std::filesystem::path(path).filename().string() + ".tmp-";
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        long long pid = 0;
-        if (!parseInt(name.substr(prefix.size()), 1, INT_MAX, pid)) continue;
-        if (pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            ::unlink((dir + "/" + name).c_str());
-    }
+    removeStaleTemporaries(parentDir(path), std::filesystem::path(path).filename().string());
 }
 
 // Writes the store next to the file and renames it over; the old file stays
@@ -287,30 +253,7 @@ bool writeStore(const std::string& path, const std::string& data, std::string& e
         error = "cannot create " + dir + ": " + ec.message();
         return false;
     }
-    const std::string tmp = tempName(path, ::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot open " + tmp + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!writeAll(fd, data) || ::fsync(fd) != 0) {
-        error = "cannot write " + tmp + ": " + std::strerror(errno);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        error = "cannot close " + tmp + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = "cannot rename " + tmp + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    syncDir(dir);
-    return true;
+    return writeFileAtomically(path, data.data(), data.size(), error);
 }
 
 }  // namespace

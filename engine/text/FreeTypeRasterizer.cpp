@@ -307,8 +307,16 @@ bool FreeTypeRasterizer::layout(const std::string& utf8, const TextStyle& style,
         l.width = lineWidth(l);
         widest = std::max(widest, l.width);
     }
-    out.width = int(std::ceil(style.boxWidth > 0 ? style.boxWidth : widest));
-    out.height = int(std::ceil(style.boxHeight > 0 ? style.boxHeight : out.lineHeight * float(out.lines.size())));
+    const float w = std::ceil(style.boxWidth > 0 ? style.boxWidth : widest);
+    const float h = std::ceil(style.boxHeight > 0 ? style.boxHeight : out.lineHeight * float(out.lines.size()));
+    // a font's metrics are the file's word: a damaged one must not size a picture of gigabytes
+    const float side = float(kMaxTextSide);
+    if (!(w <= side) || !(h <= side) || !(widest <= side) || !(out.lineHeight <= side) || !(out.ascent <= side)) {
+        logOnce("text in " + style.font + " refused: larger than " + std::to_string(kMaxTextSide) + " pixels a side");
+        return false;
+    }
+    out.width = int(w);
+    out.height = int(h);
     return true;
 }
 

@@ -24,6 +24,9 @@ public:
     FreeTypeRasterizer(const FreeTypeRasterizer&) = delete;
     FreeTypeRasterizer& operator=(const FreeTypeRasterizer&) = delete;
 
+    // Text whose picture would be larger than this a side is refused (render and measure fail).
+    static constexpr int kMaxTextSide = 4096;
+
     // FreeType is up and a default font was found.
     bool ok();
     bool render(const std::string& utf8, const TextStyle& style, Image& out) override;

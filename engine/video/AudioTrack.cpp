@@ -18,6 +18,9 @@ AudioTrack::~AudioTrack() { close(); }
 
 void AudioTrack::close() {
     swr_free(&swr_);
+    inFormat_ = -1;
+    inRate_ = inOrder_ = inChannels_ = 0;
+    inMask_ = 0;
     av_frame_free(&frame_);
     in_.close();
     skipFrames_ = 0;
@@ -38,19 +41,18 @@ bool AudioTrack::open(const std::string& path, int rate, int channels, std::stri
     if (!in_.open(path, AVMEDIA_TYPE_AUDIO, why)) return fail(why);
     AVCodecContext* codec = in_.codec();
     if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0) return fail("no sound format");
-    AVChannelLayout outLayout;
-    int r;
-    av_channel_layout_default(&outLayout, channels_);
-    r = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &codec->ch_layout, codec->sample_fmt,
-                            codec->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&outLayout);
-    if (r < 0 || !swr_ || (r = swr_init(swr_)) < 0) return fail("no resampler: " + avErrorText(r));
     frame_ = av_frame_alloc();
     if (!frame_) return fail("out of memory");
+    frame_->format = codec->sample_fmt;
+    frame_->sample_rate = codec->sample_rate;
+    int r = av_channel_layout_copy(&frame_->ch_layout, &codec->ch_layout);
+    if (r < 0 || !takeInput(frame_)) return fail("no resampler");
+    av_frame_unref(frame_);
     return true;
 }
 
 void AudioTrack::appendConverted(const uint8_t** data, int inFrames, std::vector<int16_t>& out) {
+    if (!swr_ || inFormat_ < 0) return;
     const int room = swr_get_out_samples(swr_, inFrames);
     if (room <= 0) return;
     const size_t at = out.size();
@@ -70,9 +72,36 @@ void AudioTrack::appendConverted(const uint8_t** data, int inFrames, std::vector
     out.resize(at + size_t(keep - from) * channels_);
 }
 
+bool AudioTrack::takeInput(const AVFrame* f) {
+    const AVChannelLayout& in = f->ch_layout;
+    const uint64_t mask = in.order == AV_CHANNEL_ORDER_NATIVE ? in.u.mask : 0;
+    if (swr_ && f->format == inFormat_ && f->sample_rate == inRate_ && int(in.order) == inOrder_ &&
+        in.nb_channels == inChannels_ && mask == inMask_)
+        return true;
+    inFormat_ = -1;  // nothing converts until the resampler takes the new format
+    if (f->sample_rate <= 0 || in.nb_channels <= 0 || f->format < 0) return false;
+    AVChannelLayout outLayout{}, inLayout{};
+    av_channel_layout_default(&outLayout, channels_);
+    int r = av_channel_layout_copy(&inLayout, &in);
+    if (r >= 0)
+        r = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, rate_, &inLayout, AVSampleFormat(f->format),
+                                f->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
+    if (r < 0 || !swr_ || swr_init(swr_) < 0) return false;
+    inFormat_ = f->format;
+    inRate_ = f->sample_rate;
+    inOrder_ = int(in.order);
+    inChannels_ = in.nb_channels;
+    inMask_ = mask;
+    return true;
+}
+
 bool AudioTrack::receive(std::vector<int16_t>& out) {
     if (avcodec_receive_frame(in_.codec(), frame_) < 0) return false;
-    appendConverted(const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples, out);
+    // a frame of another format than the one before (a damaged or switching stream) gets a
+    // resampler of its own; one no resampler takes is dropped
+    if (takeInput(frame_)) appendConverted(const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples, out);
     av_frame_unref(frame_);
     return true;
 }
@@ -102,7 +131,7 @@ bool AudioTrack::decodeNext(std::vector<int16_t>& out) {
 bool AudioTrack::seek(double seconds) {
     seconds = std::max(0.0, seconds);
     if (!in_.seek(seconds)) return false;
-    swr_init(swr_);
+    if (swr_ && inFormat_ >= 0) swr_init(swr_);
     drained_ = false;
     // Sound frames are short: drop from the seek point's packet start to the asked time.
     skipFrames_ = 0;

@@ -32,12 +32,17 @@ public:
 private:
     bool receive(std::vector<int16_t>& out);
     void appendConverted(const uint8_t** data, int inFrames, std::vector<int16_t>& out);
+    // Sets the resampler up for frames of this format (a stream may change it between frames).
+    bool takeInput(const AVFrame* frame);
 
     MediaStream in_;
     AVFrame* frame_ = nullptr;
     SwrContext* swr_ = nullptr;
     int rate_ = 44100;
     int channels_ = 2;
+    // the format the resampler takes: sample format, rate, channel order, count and mask
+    int inFormat_ = -1, inRate_ = 0, inOrder_ = 0, inChannels_ = 0;
+    uint64_t inMask_ = 0;
     int64_t skipFrames_ = 0;  // output frames still to drop after a seek
     bool drained_ = false;
 };

@@ -36,6 +36,9 @@ bool VideoDecoder::open(const std::string& path, std::string* error) {
     if (!in_.open(path, AVMEDIA_TYPE_VIDEO, why)) return fail(why);
     const AVCodecContext* codec = in_.codec();
     if (codec->width <= 0 || codec->height <= 0) return fail("no picture size");
+    if (codec->width > kMaxSide || codec->height > kMaxSide)
+        return fail(std::to_string(codec->width) + " x " + std::to_string(codec->height) + " is larger than " +
+                    std::to_string(kMaxSide) + " a side");
     width_ = codec->width;
     height_ = codec->height;
     frame_ = av_frame_alloc();

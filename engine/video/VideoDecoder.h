@@ -18,7 +18,11 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    // False (with a reason in error) when the file cannot be opened or has no decodable video.
+    // Widest and tallest picture played: each frame is converted into a buffer of this size.
+    static constexpr int kMaxSide = 4096;
+
+    // False (with a reason in error) when the file cannot be opened, has no decodable video
+    // or its picture is larger than kMaxSide a side.
     bool open(const std::string& path, std::string* error = nullptr);
     void close();
     bool isOpen() const { return in_.codec() != nullptr; }

@@ -13,6 +13,7 @@
 
 #include "../../desktop/Options.h"
 #include "engine/platform/EglHeadless.h"
+#include "harness/GameHarness.h"
 
 namespace {
 struct RunResult {
@@ -96,12 +97,17 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
     std::ofstream(script) << "0.5 tap 10 20\n1.0 jump 3\n";
     const std::string longDrag = dir + "/drag.txt";
     std::ofstream(longDrag) << "0 drag 0 0 1 1 2.2e6\n";
+    const std::string fifo = dir + "/fifo";  // no writer ever opens it
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
         {{"--frobnicate"}, "unknown option"},
         {{"--size", "big"}, "--size"},
+        {{"--size", "16384x16384"}, "each side 64 to 4096 pixels"},
+        {{"--headless", "--size", "4097x768"}, "each side 64 to 4096 pixels"},
+        {{"--size", "1024x63"}, "each side 64 to 4096 pixels"},
         {{"--seconds"}, "needs a value"},
         {{"--date", "2016-13-40T00:00:00"}, "--date"},
         {{"--date", "2016-02-30T10:00:00"}, "--date"},
@@ -111,6 +117,7 @@ TEST(PemoProgram, BadCommandLinesAndScriptsExitWithStatusTwo) {
         {{"--headless", "--script", dir + "/none.txt"}, "cannot read"},
         {{"--headless", "--script", "/dev/zero"}, "not a regular file"},
         {{"--headless", "--script", dir}, "not a regular file"},
+        {{"--headless", "--script", fifo}, "not a regular file"},
         {{"--headless", "--seconds", "3", "--script", longDrag}, "line 1"},
     };
     for (const auto& c : cases) {
@@ -149,6 +156,48 @@ TEST(PemoProgram, ASecondRunOnTheSameDataFolderIsRefusedAndBadFoldersAreToldAtSt
     EXPECT_EQ(settings.status, 0);
     EXPECT_NE(settings.err.find("settings file " + dir + "/d/settings is a folder"), std::string::npos)
         << settings.err;
+}
+
+// A headless run without screenshots draws nothing at all; one with a screenshot draws every
+// frame with GL. What the child would see and hear is the same in both, also the log of a
+// picture missing from the pack (the waiter's idle movie's).
+TEST(PemoProgram, AHeadlessRunThatDrawsNothingTracesWhatADrawingRunDoes) {
+    TempFolder folder;
+    const std::string pack = folder.path + "/pack";
+    namespace fs = std::filesystem;
+    const fs::path source = fs::absolute(GameHarness::defaultContentDir());
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(source)) {
+        const fs::path to = fs::path(pack) / fs::relative(e.path(), source);
+        if (e.is_directory()) fs::create_directories(to);
+        else fs::create_symlink(e.path(), to);
+    }
+    const std::string missing = "lwf/index_cha/index_cha_breath.png";
+    ASSERT_TRUE(fs::remove(pack + "/" + missing));
+    const std::string script = folder.path + "/walk.txt";
+    const std::string walk =
+        "20 tap 676 332.8\n"     // the menu's door: the counter
+        "27 tap 300 300\n"
+        "29 tap 950 700\n"
+        "31 key back\n"          // to the menu
+        "36 tap 512 384\n"
+        "38 drag 100 100 900 600 1\n";
+    std::ofstream(script) << walk;
+    std::ofstream(script + ".shot") << walk << "41.9 screenshot " << folder.path << "/shot.png\n";
+    auto run = [&](const std::string& file, const std::string& data) {
+        return runPemo({"--headless", "--seconds", "42", "--trace", "--data", folder.path + "/" + data, "--date",
+                        "2026-03-04T09:00:00", "--lang", "en", "--seed", "3", "--content", pack, "--script", file});
+    };
+    RunResult plain = run(script, "a");
+    RunResult drawn = run(script + ".shot", "b");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    if (drawn.err.find("drawing disabled") != std::string::npos) GTEST_SKIP() << "no GL here: " << drawn.err;
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    ASSERT_TRUE(std::filesystem::exists(folder.path + "/shot.png"));
+    std::vector<std::string> a = lines(plain.out), b = lines(drawn.out);
+    ASSERT_GE(find(a, " scene counter_main"), 0) << plain.out;
+    EXPECT_GE(find(a, " scene index_page", find(a, " scene counter_main")), 0) << plain.out;
+    EXPECT_GE(find(a, " log missing content: " + missing), 0) << plain.out;
+    EXPECT_EQ(a, b);
 }
 
 TEST(PemoProgram, HeadlessTraceOfAFirstAndASecondLaunch) {
@@ -236,7 +285,7 @@ TEST(PemoProgram, FailuresThatWouldBeSilentAreToldOnStandardError) {
     for (const char* size : {"10x10", "800x99999", "800"}) {
         RunResult r = runPemo({"--headless", "--size", size});
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("each side 64 to 16384 pixels"), std::string::npos) << size << ": " << r.err;
+        EXPECT_NE(r.err.find("each side 64 to 4096 pixels"), std::string::npos) << size << ": " << r.err;
     }
 }
 

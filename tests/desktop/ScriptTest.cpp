@@ -2,9 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../desktop/FramePacer.h"
@@ -110,6 +114,23 @@ TEST(Script, OnlyARegularFileOfModestSizeIsRead) {
     std::string text, error;
     ASSERT_TRUE(readScriptFile(dir + "/ok.txt", text, error));
     EXPECT_EQ(text, "0 tap 1 2\n");
+
+    // A FIFO nobody writes to is refused at once; a writer turning up after 5 s frees a reader that
+    // would wait for one, so a blocking open shows as a slow answer instead of a hang.
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    error.clear();
+    EXPECT_FALSE(readScriptFile(fifo, text, error));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    writer.join();
+    unlink(fifo.c_str());
     unlink((dir + "/ok.txt").c_str());
     unlink((dir + "/big.txt").c_str());
     rmdir(dir.c_str());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "effects/PictureDir.h"
@@ -142,4 +143,56 @@ TEST_F(TexturedRippleGl, ThePictureIsDrawnWithTheSpriteBlendWhateverCameBefore) 
     EXPECT_RGB_NEAR(at(img, 30, 24), 128, 128, 255);
     EXPECT_RGB_NEAR(at(img, 8, 8), 0, 0, 255);
     EXPECT_RGB_NEAR(at(img, 50, 24), 0, 0, 255);  // past the picture's right edge
+}
+
+// Each frame's 16 strip draws read one set of buffers: the texture coordinates go up once a
+// frame, the positions only when the grid changes.
+TEST(TexturedRipple, AFrameSendsTheCoordinatesOnceForAllItsStrips) {
+    engine::Renderer::setBackend(nullptr);
+    engine::Renderer::backend()->setRecording(true);
+    PictureDir dir;
+    pgeRippleSprite* s = sprite(dir);
+    ASSERT_TRUE(s);
+    s->retain();
+    s->addRipple(Vec2(160, 80), RippleType(1), 1);
+    engine::Renderer* r = engine::Renderer::getInstance();
+    struct Frame {
+        std::vector<engine::DrawRecord> draws;
+        unsigned positions = 0, coordinates = 0;
+    };
+    auto frame = [&]() {
+        for (int i = 0; i < 20; ++i) s->update(1.0f / 60);
+        r->beginFrame(1024, 768, engine::Rect(0, 0, 1024, 768));
+        s->visit(r, engine::AffineTransform::IDENTITY);
+        r->endFrame();
+        Frame f;
+        f.draws = engine::Renderer::backend()->recordedDraws();
+        if (!f.draws.empty()) {
+            f.positions = f.draws[0].command.streams[0].buffer->version();
+            f.coordinates = f.draws[0].command.streams[1].buffer->version();
+        }
+        return f;
+    };
+    const Frame first = frame(), second = frame();
+    ASSERT_EQ(first.draws.size(), 16u);
+    ASSERT_EQ(second.draws.size(), 16u);
+    for (size_t i = 0; i < 16; ++i) {
+        const engine::DrawCommand& c = second.draws[i].command;
+        EXPECT_EQ(c.first, i * 66);
+        EXPECT_EQ(c.count, 66u);
+        for (size_t k = 0; k < 3; ++k) {
+            ASSERT_NE(c.streams[k].buffer, nullptr);
+            EXPECT_EQ(c.streams[k].buffer, second.draws[0].command.streams[k].buffer);
+        }
+    }
+    EXPECT_EQ(second.coordinates, first.coordinates + 1);
+    EXPECT_EQ(second.positions, first.positions);
+    // what the strips read is this frame's displaced grid
+    const std::vector<uint8_t>& sent = second.draws[0].streams[1];
+    const std::vector<Vec2>& moved = s->getRippleCoordinate();
+    ASSERT_EQ(sent.size(), moved.size() * sizeof(Vec2));
+    EXPECT_EQ(std::memcmp(sent.data(), moved.data(), sent.size()), 0);
+    EXPECT_NE(s->getRippleCoordinate(), s->getTextureCoordinate());
+    engine::Renderer::backend()->setRecording(false);
+    s->release();
 }

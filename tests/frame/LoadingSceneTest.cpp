@@ -5,6 +5,7 @@
 
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
+#include "engine/texture/Texture2D.h"
 #include "engine/texture/TextureCache.h"
 #include "frame/LoadingScene.h"
 #include "frame/SceneLayer.h"
@@ -31,14 +32,16 @@ class probe_target : public SceneLayer<probe_target> {
 public:
     static constexpr const char* kName = "probe_target";
     static inline bool outgoingLive = true;
-    static inline bool outgoingTextureHeld = true;
+    static inline bool outgoingTextureHeld = true;    // by a node of the outgoing scene
+    static inline bool outgoingTextureCached = true;  // decoded, in the cache
 
 protected:
     void createBG() override {}
     bool setup() override {
         outgoingLive = probe_outgoing::sharedprobe_outgoing() != nullptr;
-        outgoingTextureHeld =
-            engine::TextureCache::getInstance()->getTextureForKey("img/test/probe_outgoing.png") != nullptr;
+        engine::Texture2D* t = engine::TextureCache::getInstance()->getTextureForKey("img/test/probe_outgoing.png");
+        outgoingTextureCached = t != nullptr;
+        outgoingTextureHeld = t && t->getReferenceCount() > 1;
         engine::log("probe_target init");
         return true;
     }
@@ -93,24 +96,29 @@ size_t indexOf(const std::vector<std::string>& v, const std::string& s) {
 }  // namespace
 
 TEST(FrameLoader, OutgoingSceneIsGoneBeforeTheTargetIsBuilt) {
-    GameHarness h;
-    replace(LoadingScene<probe_outgoing>::scene());
-    ASSERT_TRUE(h.runUntilScene("probe_outgoing", 3));
-    ASSERT_NE(probe_outgoing::sharedprobe_outgoing(), nullptr);
-    ASSERT_NE(engine::TextureCache::getInstance()->getTextureForKey("img/test/probe_outgoing.png"), nullptr);
+    // its pictures are let go; the purge keeps them decoded only within the cache's budget
+    for (size_t budget : {engine::TextureCache::kDefaultMemoryBudget, size_t(0)}) {
+        GameHarness h;
+        engine::TextureCache::getInstance()->setMemoryBudget(budget);
+        replace(LoadingScene<probe_outgoing>::scene());
+        ASSERT_TRUE(h.runUntilScene("probe_outgoing", 3));
+        ASSERT_NE(probe_outgoing::sharedprobe_outgoing(), nullptr);
+        ASSERT_NE(engine::TextureCache::getInstance()->getTextureForKey("img/test/probe_outgoing.png"), nullptr);
 
-    h.clearRecords();
-    replace(LoadingScene<probe_target>::scene());
-    ASSERT_TRUE(h.runUntilScene("probe_target", 3));
-    EXPECT_FALSE(probe_target::outgoingLive);
-    EXPECT_FALSE(probe_target::outgoingTextureHeld);
-    auto log = h.logLines();
-    size_t gone = indexOf(log, "probe_outgoing::~probe_outgoing()");
-    size_t built = indexOf(log, "probe_target init");
-    ASSERT_LT(gone, log.size());
-    ASSERT_LT(built, log.size());
-    EXPECT_LT(gone, built);
-    EXPECT_EQ(h.scenes(), (std::vector<std::string>{"LoadingScene<probe_target>", "probe_target"}));
+        h.clearRecords();
+        replace(LoadingScene<probe_target>::scene());
+        ASSERT_TRUE(h.runUntilScene("probe_target", 3));
+        EXPECT_FALSE(probe_target::outgoingLive);
+        EXPECT_FALSE(probe_target::outgoingTextureHeld);
+        EXPECT_EQ(probe_target::outgoingTextureCached, budget > 0) << budget;
+        auto log = h.logLines();
+        size_t gone = indexOf(log, "probe_outgoing::~probe_outgoing()");
+        size_t built = indexOf(log, "probe_target init");
+        ASSERT_LT(gone, log.size());
+        ASSERT_LT(built, log.size());
+        EXPECT_LT(gone, built);
+        EXPECT_EQ(h.scenes(), (std::vector<std::string>{"LoadingScene<probe_target>", "probe_target"}));
+    }
 }
 
 TEST(FrameLoader, FadesForOneSecondThroughBlackOrWhite) {

@@ -248,7 +248,7 @@ TEST(FrameSkeleton, MusicEachSceneStartsOrLeavesAlone) {
             SCOPED_TRACE(std::string(c.name) + (playing ? " over other music" : " from silence"));
             GameHarness h;  // on the logo, which plays no music
             auto* audio = engine::SimpleAudioEngine::getInstance();
-            if (playing) audio->playBackgroundMusic("snd/bgm/other.mp3", true);
+            if (playing) audio->playBackgroundMusic("snd/instru/beat.mp3", true);  // music of another scene
             h.audio()->calls.clear();
             h.clearRecords();
             replace(c.load());

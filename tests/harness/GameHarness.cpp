@@ -36,7 +36,7 @@ GameHarness::GameHarness(const Options& o) : opts_(o) {
     po.lang = opts_.lang;
     po.settingsFile = opts_.settingsFile;
     po.contentDir = opts_.contentDir.empty() ? defaultContentDir() : opts_.contentDir;
-    po.writableDir = "/tmp/pemo-tests";
+    po.writableDir = opts_.writableDir;
     Platform::getInstance()->init(po);
     if (opts_.launch) launch();
 }

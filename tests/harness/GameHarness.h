@@ -21,6 +21,7 @@ public:
         long seed = 1;
         std::string settingsFile;  // "" = in-memory store
         std::string contentDir;    // "" = the generated placeholder pack
+        std::string writableDir = "/tmp/pemo-tests";  // photos and other written files
         bool launch = true;        // run the launch step at construction
     };
     GameHarness();

@@ -132,6 +132,29 @@ bool isIdentity(const AffineTransform& t) {
     return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1 && t.tx == 0 && t.ty == 0;
 }
 
+// A new texture, bound on the active unit, clamped at its edges.
+GLuint newTexture(GLint filter) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return tex;
+}
+
+// A stencil buffer of w x h attached to the bound framebuffer.
+GLuint attachStencil(int w, int h) {
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
+    return rb;
+}
+
 void uploadImage(const Image& img) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool complete = img.rgba.size() == size_t(img.width) * size_t(img.height) * 4;
@@ -141,7 +164,38 @@ void uploadImage(const Image& img) {
 
 }  // namespace
 
-Gles2Backend::Gles2Backend() {
+Gles2Backend::Gles2Backend() { setUp(); }
+
+Gles2Backend::Gles2Backend(int width, int height) {
+    setUp();
+    if (!program_.program) return;
+    if (width <= 0 || height <= 0 || !makeOwnScreen(width, height)) {
+        log("Gles2Backend: no offscreen framebuffer of %d x %d", width, height);
+        screenOk_ = false;
+        return;
+    }
+    screenFbo_ = ownScreen_.fbo;
+    current_.fbo = screenFbo_;
+    current_.width = current_.boxWidth = width;
+    current_.height = current_.boxHeight = height;
+    current_.design = Rect(0, 0, float(width), float(height));
+    apply(current_);
+}
+
+bool Gles2Backend::makeOwnScreen(int width, int height) {
+    GpuTexture& g = ownScreen_;
+    g.tex = newTexture(GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    cache_.textures[0] = ~0u;
+    glGenFramebuffers(1, &g.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.tex, 0);
+    g.stencil = attachStencil(width, height);  // for clipping, as a window's surface has
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void Gles2Backend::setUp() {
     GLint fb = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
     screenFbo_ = unsigned(fb);
@@ -159,14 +213,9 @@ Gles2Backend::Gles2Backend() {
 
     // Colour-only quads sample this.
     const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
+    white_ = newTexture(GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     // Indices of the largest batch: two triangles per quad (bl, br, tl) and (tl, br, tr).
     std::vector<uint16_t> idx(Renderer::kMaxQuadsPerBatch * 6);
@@ -220,6 +269,10 @@ void Gles2Backend::releaseAll() {
     buffers_.clear();
     applied_.clear();
     mvps_.clear();
+    if (ownScreen_.fbo) glDeleteFramebuffers(1, &ownScreen_.fbo);
+    if (ownScreen_.stencil) glDeleteRenderbuffers(1, &ownScreen_.stencil);
+    if (ownScreen_.tex) glDeleteTextures(1, &ownScreen_.tex);
+    ownScreen_ = GpuTexture();
     if (white_) glDeleteTextures(1, &white_);
     glDeleteBuffers(DrawCommand::kMaxStreams, streamVbo_);
     if (streamIbo_) glDeleteBuffers(1, &streamIbo_);
@@ -328,11 +381,7 @@ bool Gles2Backend::ensureStencil() {
     GpuTexture* g = current_.target;
     if (!g) return true;  // the screen has its own (asked for at start-up)
     if (g->stencil) return true;
-    glGenRenderbuffers(1, &g->stencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, g->stencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, current_.width, current_.height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g->stencil);
+    g->stencil = attachStencil(current_.width, current_.height);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         log("Gles2Backend: no stencil for a render target");
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
@@ -351,12 +400,7 @@ Gles2Backend::GpuTexture* Gles2Backend::prepare(Texture2D* tex) {
     auto it = textures_.find(tex);
     if (it == textures_.end()) {
         GpuTexture g;
-        glGenTextures(1, &g.tex);
-        glBindTexture(GL_TEXTURE_2D, g.tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        g.tex = newTexture(GL_LINEAR);
         uploadImage(tex->image());
         cache_.textures[0] = ~0u;
         tex->backendHandle = reinterpret_cast<void*>(uintptr_t(g.tex));
@@ -597,6 +641,80 @@ void Gles2Backend::draw(const DrawCommand& c) {
 
 void Gles2Backend::endFrame() { glFlush(); }
 
+void Gles2Backend::finish() { glFinish(); }
+
+Gles2Backend::BoundState Gles2Backend::boundState() const {
+    BoundState st;
+    GLint v = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &v);
+    st.framebuffer = unsigned(v);
+    if (st.framebuffer) {
+        GLint type = 0, name = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type == GL_TEXTURE)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        st.colorAttachment = unsigned(name);
+    }
+    glGetIntegerv(GL_VIEWPORT, st.viewport);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &v);
+    st.program = unsigned(v);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    for (unsigned unit = 0; unit < DrawCommand::kMaxTextures; ++unit) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
+        st.textures[unit] = unsigned(v);
+    }
+    glActiveTexture(GLenum(active));
+    st.activeUnit = active - GL_TEXTURE0;
+    st.blend = glIsEnabled(GL_BLEND) == GL_TRUE;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &v);
+    st.blendSrc = uint32_t(v);
+    glGetIntegerv(GL_BLEND_DST_RGB, &v);
+    st.blendDst = uint32_t(v);
+    st.scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glGetIntegerv(GL_SCISSOR_BOX, st.scissorBox);
+    st.stencil.enabled = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+    glGetIntegerv(GL_STENCIL_FUNC, &v);
+    st.stencil.func = uint32_t(v);
+    glGetIntegerv(GL_STENCIL_REF, &st.stencil.ref);
+    glGetIntegerv(GL_STENCIL_VALUE_MASK, &v);
+    st.stencil.readMask = uint32_t(v) & 0xff;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &v);
+    st.stencil.writeMask = uint32_t(v) & 0xff;
+    glGetIntegerv(GL_STENCIL_FAIL, &v);
+    st.stencil.fail = uint32_t(v);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &v);
+    st.stencil.depthFail = uint32_t(v);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &v);
+    st.stencil.pass = uint32_t(v);
+    GLboolean mask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    for (int i = 0; i < 4; ++i) st.colorWrite[i] = mask[i] == GL_TRUE;
+    return st;
+}
+
+std::vector<float> Gles2Backend::uniformInUse(const std::string& name, size_t components, bool integer) const {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (!program || components == 0 || components > 16) return {};
+    const GLint loc = glGetUniformLocation(GLuint(program), name.c_str());
+    if (loc < 0) return {};
+    std::vector<float> out(components);
+    if (integer) {
+        GLint values[16] = {};
+        glGetUniformiv(GLuint(program), loc, values);
+        for (size_t i = 0; i < components; ++i) out[i] = float(values[i]);
+    } else {
+        GLfloat values[16] = {};
+        glGetUniformfv(GLuint(program), loc, values);
+        out.assign(values, values + components);
+    }
+    return out;
+}
+
 bool Gles2Backend::beginTarget(Texture2D* target, const Color4F& clear, bool doClear) {
     GpuTexture* g = prepare(target);
     if (!g || !ensureFbo(*g)) return false;
@@ -640,7 +758,7 @@ bool Gles2Backend::readFramebuffer(unsigned fbo, int w, int h, Image& out) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    PixelBytes px(size_t(w) * size_t(h) * 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glBindFramebuffer(GL_FRAMEBUFFER, current_.fbo);
     if (glGetError() != GL_NO_ERROR) return false;

@@ -18,20 +18,24 @@ public:
 };
 
 // Draws commands with OpenGL ES 2.0 on the context that is current when it is made. The
-// only place of the engine's renderer that calls GL.
-// The framebuffer bound at construction is the screen (0 for a window, an FBO for a
-// surfaceless context). Texture coordinates: v = 0 is the image's first (top) row.
+// only place of the program that calls GL. Texture coordinates: v = 0 is the image's first
+// (top) row.
 class Gles2Backend : public RenderBackend {
 public:
+    // The framebuffer bound now is the screen (0 for a window).
     Gles2Backend();
+    // A screen of its own: a framebuffer of that many pixels with a stencil (offscreen
+    // contexts, which have none or one only as large as they were made).
+    Gles2Backend(int width, int height);
     ~Gles2Backend() override;
 
     bool isNull() const override { return false; }
-    bool ok() const { return program_.program != 0; }
+    bool ok() const { return program_.program != 0 && screenOk_; }
     void activate() override;
     void beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDesignRect) override;
     void draw(const DrawCommand& command) override;
     void endFrame() override;
+    void finish() override;
     // The target's design coordinates are its pixels, origin bottom-left; the texture's first
     // row then holds the picture's bottom (draw it with v flipped).
     bool beginTarget(Texture2D* target, const Color4F& clear, bool doClear) override;
@@ -47,6 +51,28 @@ public:
     bool readTexture(Texture2D* tex, Image& out) override;
 
     void setClearColor(const Color4F& c) { clearColor_ = c; }
+
+    // The draw state as GL reports it now, to check what is bound against what was asked.
+    struct BoundState {
+        unsigned framebuffer = 0;
+        unsigned colorAttachment = 0;  // the texture the framebuffer draws into, 0 when none
+        int viewport[4] = {0, 0, 0, 0};
+        unsigned program = 0;
+        unsigned textures[DrawCommand::kMaxTextures] = {};  // per unit
+        int activeUnit = 0;
+        bool blend = false;
+        uint32_t blendSrc = 0, blendDst = 0;
+        bool scissor = false;
+        int scissorBox[4] = {0, 0, 0, 0};
+        StencilState stencil;  // enabled as GL has it; its function, masks and operations too
+        bool colorWrite[4] = {false, false, false, false};
+    };
+    BoundState boundState() const;
+    // The first `components` values of a uniform of the program in use; empty when it has none.
+    std::vector<float> uniformInUse(const std::string& name, size_t components, bool integer) const;
+    // The built-in program's object (plain, or dropping fragments below a threshold).
+    unsigned builtInProgram(bool alphaTest) const { return alphaTest ? alphaTest_.program : program_.program; }
+    unsigned screenFramebuffer() const { return screenFbo_; }
     // The backend then owns the context and destroys it after its own GL objects.
     void adoptContext(std::unique_ptr<GlContext> ctx);
 
@@ -77,6 +103,8 @@ private:
         float lineWidth = -1;
     };
 
+    void setUp();
+    bool makeOwnScreen(int width, int height);
     GpuTexture* prepare(Texture2D* tex);
     bool ensureFbo(GpuTexture& g);
     void apply(const Viewport& v);
@@ -110,6 +138,8 @@ private:
     Viewport current_;
     std::vector<Viewport> saved_;
     unsigned screenFbo_ = 0;
+    GpuTexture ownScreen_;  // the screen made by the sized constructor
+    bool screenOk_ = true;
     Color4F clearColor_{0, 0, 0, 1};
     std::unordered_map<Texture2D*, GpuTexture> textures_;
     std::unique_ptr<GlContext> context_;

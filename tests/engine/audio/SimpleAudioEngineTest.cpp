@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/audio/SoundFiles.h"
+#include "engine/base/FileUtils.h"
 
 using engine::AudioCall;
 using engine::RecordingAudioBackend;
@@ -18,6 +22,14 @@ void traceObserver(const char* kind, const std::string& detail) { g_trace.push_b
 class SimpleAudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // the music the tests play is there; the effects are missing (silence, still recorded)
+        char tmpl[] = "/tmp/pemo-audio-engine-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        std::filesystem::create_directories(dir_ + "/snd/bgm");
+        soundfiles::writeWav(dir_ + "/snd/bgm/bgm_1.mp3", 0.1);
+        oldRoot_ = engine::FileUtils::getInstance()->getContentRoot();
+        engine::FileUtils::getInstance()->setContentRoot(dir_);
         g_trace.clear();
         SimpleAudioEngine::setBackend(nullptr);
         SimpleAudioEngine::setObserver(traceObserver);
@@ -27,6 +39,9 @@ protected:
     void TearDown() override {
         SimpleAudioEngine::setObserver(nullptr);
         SimpleAudioEngine::setBackend(nullptr);
+        engine::FileUtils::getInstance()->setContentRoot(oldRoot_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
     }
     SimpleAudioEngine* audio() { return SimpleAudioEngine::getInstance(); }
     std::vector<std::string> ops() const {
@@ -35,6 +50,7 @@ protected:
         return out;
     }
     RecordingAudioBackend* rec_ = nullptr;
+    std::string dir_, oldRoot_;
 };
 
 TEST_F(SimpleAudioEngineTest, MusicStateFollowsCalls) {

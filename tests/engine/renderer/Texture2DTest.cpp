@@ -66,7 +66,7 @@ TEST(Texture2D, AMovedImageIsTakenOverPremultipliedAndARefusedOneIsLeftAsItWas) 
     short_.height = 2;
     short_.rgba = {1, 2, 3, 4};
     EXPECT_EQ(Texture2D::createWithImage(std::move(short_), "x"), nullptr);
-    EXPECT_EQ(short_.rgba, (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(short_.rgba, (PixelBytes{1, 2, 3, 4}));
 }
 
 TEST(Texture2D, PlaceholderIsAPastelCardWithADarkerBorderAndItsLabel) {
@@ -108,7 +108,7 @@ TEST(Texture2D, RenderTargetStartsTransparentAndDestructionReachesTheBackend) {
     Texture2D* t = Texture2D::createRenderTarget(8, 4);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->isRenderTarget());
-    EXPECT_EQ(t->image().rgba, std::vector<uint8_t>(8 * 4 * 4, 0));
+    EXPECT_EQ(t->image().rgba, PixelBytes(8 * 4 * 4, 0));
     EXPECT_EQ(Texture2D::createRenderTarget(0, 4), nullptr);
     Texture2D* raw = t;
     t->release();

@@ -136,6 +136,17 @@ TEST_F(VideoPlayerTest, TheEncodedTestVideoDecodesFrameByFrame) {
     EXPECT_EQ(n, 5);
 }
 
+TEST_F(VideoPlayerTest, APictureLargerThan4096ASideIsRefusedAtOpen) {
+    ASSERT_TRUE(writeTestVideo(dir_ + "/past_4096.mp4", 4112, 16, 2, 16));
+    ASSERT_TRUE(writeTestVideo(dir_ + "/at_4096.mp4", 4096, 16, 2, 16));
+    VideoDecoder dec;
+    std::string why;
+    EXPECT_FALSE(dec.open(dir_ + "/past_4096.mp4", &why));
+    EXPECT_EQ(why, "4112 x 16 is larger than 4096 a side");
+    EXPECT_FALSE(dec.isOpen());
+    EXPECT_TRUE(dec.open(dir_ + "/at_4096.mp4", &why)) << why;
+}
+
 TEST_F(VideoPlayerTest, APictureThatGrowsMidStreamIsScaledToTheOpenedSize) {
     // two MPEG-1 streams joined end to end: 160 x 120, then 1280 x 960
     ASSERT_TRUE(writeTestVideo(dir_ + "/small.mpg", 160, 120, 4, 25));

@@ -1,8 +1,11 @@
 // Game 4's completed cake, its photo and the way back to the counter.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -370,26 +373,52 @@ TEST(Game4Complete, AFreeNameKeepsTheDateNameOrTakesTheNextNumber) {
     }
 }
 
+// Holds the size of every file this process writes to `bytes`; a write past it fails (EFBIG)
+// instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = old_;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
 TEST(Game4Complete, AFailedPhotoLeavesTheSceneWaitingForTheCamera) {
+    enum Fault { Unwritable, NoTarget, CutShort };
     struct Case {
         const char* what;
-        bool unwritable;  // else the picture cannot be drawn
-    } cases[] = {{"unwritable folder", true}, {"no render target", false}};
+        Fault fault;
+    } cases[] = {{"unwritable folder", Unwritable}, {"no render target", NoTarget}, {"disk full mid-write", CutShort}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameHarness h(at(kDate));
         PhotoFolder folder;
         std::ofstream(folder.file("plain")) << "not a folder";
-        if (c.unwritable) engine::FileUtils::getInstance()->setWritablePath(folder.file("plain") + "/photos");
+        if (c.fault == Unwritable) engine::FileUtils::getInstance()->setWritablePath(folder.file("plain") + "/photos");
         const double t0 = enter<game4_complete>(h);
         game4_complete* g = complete(h);
         ASSERT_NE(g, nullptr);
         h.step(3.2);
         clockAt(kDate);
-        if (!c.unwritable) engine::Renderer::setBackend(std::make_unique<NoTargetBackend>());
+        if (c.fault == NoTarget) engine::Renderer::setBackend(std::make_unique<NoTargetBackend>());
         h.clearRecords();
-        tapAt(h, topRight(W));
-        if (!c.unwritable) engine::Renderer::setBackend(nullptr);
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.fault == CutShort) limit = std::make_unique<FileSizeLimit>(600);
+            tapAt(h, topRight(W));
+        }
+        if (c.fault == NoTarget) engine::Renderer::setBackend(nullptr);
 
         EXPECT_TRUE(h.logged("Camera save failed"));
         EXPECT_FALSE(h.logged("Camera save callback"));
@@ -412,6 +441,51 @@ TEST(Game4Complete, AFailedPhotoLeavesTheSceneWaitingForTheCamera) {
         EXPECT_EQ(galleryCalls(h), std::vector<std::string>{folder.file(kPhoto)});
         EXPECT_TRUE(g->goItem->isVisible());
     }
+}
+
+TEST(Game4Complete, APhotoWriteKilledHalfwayLeavesNoPictureAndTheNextStartClearsItsLeftover) {
+    PhotoFolder folder;
+    const std::string photo = folder.file(kPhoto);
+    engine::Image picture;
+    picture.width = picture.height = 700;
+    picture.rgba.resize(700 * 700 * 4);
+    uint32_t noise = 1;  // xorshift: a picture that does not compress
+    for (uint8_t& b : picture.rgba) {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        b = uint8_t(noise);
+    }
+    // the writer dies (SIGXFSZ) when its file passes 4 kB
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        rlimit none{0, 0}, small{4096, 4096};
+        setrlimit(RLIMIT_CORE, &none);
+        std::signal(SIGXFSZ, SIG_DFL);
+        setrlimit(RLIMIT_FSIZE, &small);
+        picture.savePNG(photo);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    const std::string leftover = std::string(kPhoto) + ".tmp-" + std::to_string(writer);
+    EXPECT_EQ(folder.files(), std::vector<std::string>{leftover});
+    EXPECT_EQ(bytesOf(folder.file(leftover)).size(), 4096u);
+
+    // the next start removes it, and the photo takes the date's name
+    GameHarness::Options o = at(kDate);
+    o.writableDir = folder.path();
+    GameHarness h(o);
+    EXPECT_TRUE(folder.files().empty());
+    enterComplete(h);
+    clockAt(kDate);
+    tapAt(h, topRight(W));
+    EXPECT_EQ(folder.files(), std::vector<std::string>{kPhoto});
+    EXPECT_EQ(galleryCalls(h), std::vector<std::string>{photo});
+    engine::Image saved;
+    EXPECT_TRUE(saved.loadFile(photo));
 }
 
 TEST(Game4Complete, WhileSavingNoButtonActs) {
