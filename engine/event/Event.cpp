@@ -28,29 +28,26 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 }
 
 EventDispatcher::~EventDispatcher() {
-    for (auto& e : entries_) {
-        e.listener->registered_ = false;
-        e.listener->release();
-    }
+    for (auto& e : entries_) e.listener->registered_ = false;
+}
+
+void EventDispatcher::add(EventListener* l) {
+    l->registered_ = true;
+    l->order_ = nextOrder_++;
+    entries_.push_back({RefPtr<EventListener>(l), false});
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, Node* node) {
     if (!l || !node || l->registered_) return;
-    l->retain();
     l->node_ = node;
-    l->registered_ = true;
-    l->order_ = nextOrder_++;
-    entries_.push_back({l, false});
+    add(l);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* l, int priority) {
     if (!l || l->registered_ || priority == 0) return;
-    l->retain();
     l->node_ = nullptr;
     l->fixedPriority_ = priority;
-    l->registered_ = true;
-    l->order_ = nextOrder_++;
-    entries_.push_back({l, false});
+    add(l);
 }
 
 void EventDispatcher::removeEventListener(EventListener* l) {
@@ -109,13 +106,15 @@ void EventDispatcher::forEachListener(EventListener::Type type, const Scene* sce
 
 void EventDispatcher::purge() {
     if (dispatching_) return;
-    std::vector<EventListener*> dead;
-    auto it = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        if (e.dead) dead.push_back(e.listener);
-        return e.dead;
-    });
-    entries_.erase(it, entries_.end());
-    for (auto* l : dead) l->release();
+    // dropped once the list is whole again: a listener's destructor may reach the dispatcher
+    Listeners dead;
+    std::vector<Entry> kept;
+    for (Entry& e : entries_) {
+        if (e.dead) dead.push_back(std::move(e.listener));
+        else kept.push_back(std::move(e));
+    }
+    entries_ = std::move(kept);
+    for (RefPtr<EventListener>& l : dead) l = nullptr;
 }
 
 bool EventDispatcher::eligible(const EventListener* l) const {
@@ -146,7 +145,7 @@ float drawnGlobalZ(const Node* n) {
 }
 }  // namespace
 
-std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) const {
+EventDispatcher::Listeners EventDispatcher::ordered(EventListener::Type type) const {
     std::vector<EventListener*> fixedNeg, graph, fixedPos;
     for (const auto& e : entries_) {
         if (e.dead || e.listener->getType() != type) continue;
@@ -179,83 +178,79 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) c
     };
     std::stable_sort(fixedNeg.begin(), fixedNeg.end(), byPrio);
     std::stable_sort(fixedPos.begin(), fixedPos.end(), byPrio);
-    std::vector<EventListener*> out;
-    out.insert(out.end(), fixedNeg.begin(), fixedNeg.end());
-    out.insert(out.end(), graph.begin(), graph.end());
-    out.insert(out.end(), fixedPos.begin(), fixedPos.end());
-    for (auto* l : out) l->retain();
+    Listeners out;
+    for (const std::vector<EventListener*>* part : {&fixedNeg, &graph, &fixedPos})
+        for (EventListener* l : *part) out.emplace_back(l);
     return out;
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* ev) {
     ++dispatching_;
-    std::vector<EventListener*> obo = ordered(EventListener::Type::TOUCH_ONE_BY_ONE);
     std::vector<Touch*> remaining = ev->getTouches();
-    auto code = ev->getEventCode();
-    for (Touch* touch : ev->getTouches()) {
-        for (EventListener* base : obo) {
-            auto* l = static_cast<EventListenerTouchOneByOne*>(base);
-            if (code == EventTouch::EventCode::BEGAN) {
-                if (!eligible(l) || !l->onTouchBegan) continue;
-                ev->setCurrentTarget(l->node_);
-                bool claimed = l->onTouchBegan(touch, ev);
-                if (claimed && l->registered_) {
-                    touch->retain();
-                    l->claimedTouches.push_back(touch);
-                    if (l->isSwallowTouches()) {
-                        remaining.erase(std::remove(remaining.begin(), remaining.end(), touch), remaining.end());
-                        break;
-                    }
-                }
-            } else {
-                auto it = std::find(l->claimedTouches.begin(), l->claimedTouches.end(), touch);
-                if (it == l->claimedTouches.end()) continue;
-                bool ends = code != EventTouch::EventCode::MOVED;
-                if (ends) {
-                    l->claimedTouches.erase(it);
-                    touch->release();
-                }
-                if (eligible(l)) {
-                    ev->setCurrentTarget(l->node_);
-                    if (code == EventTouch::EventCode::MOVED && l->onTouchMoved) l->onTouchMoved(touch, ev);
-                    else if (code == EventTouch::EventCode::ENDED && l->onTouchEnded) l->onTouchEnded(touch, ev);
-                    else if (code == EventTouch::EventCode::CANCELLED && l->onTouchCancelled)
-                        l->onTouchCancelled(touch, ev);
-                }
-                if (l->isSwallowTouches()) {
-                    remaining.erase(std::remove(remaining.begin(), remaining.end(), touch), remaining.end());
-                    break;
-                }
-            }
-        }
+    {
+        const Listeners oneByOne = ordered(EventListener::Type::TOUCH_ONE_BY_ONE);
+        for (Touch* touch : ev->getTouches())
+            if (handOneByOne(oneByOne, touch, ev))
+                remaining.erase(std::remove(remaining.begin(), remaining.end(), touch), remaining.end());
     }
-    for (auto* l : obo) l->release();
-    if (!remaining.empty()) {
-        std::vector<EventListener*> all = ordered(EventListener::Type::TOUCH_ALL_AT_ONCE);
-        for (EventListener* base : all) {
-            auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
-            if (!eligible(l)) continue;
-            ev->setCurrentTarget(l->node_);
-            switch (code) {
-                case EventTouch::EventCode::BEGAN: if (l->onTouchesBegan) l->onTouchesBegan(remaining, ev); break;
-                case EventTouch::EventCode::MOVED: if (l->onTouchesMoved) l->onTouchesMoved(remaining, ev); break;
-                case EventTouch::EventCode::ENDED: if (l->onTouchesEnded) l->onTouchesEnded(remaining, ev); break;
-                case EventTouch::EventCode::CANCELLED:
-                    if (l->onTouchesCancelled) l->onTouchesCancelled(remaining, ev);
-                    break;
-            }
-        }
-        for (auto* l : all) l->release();
-    }
+    if (!remaining.empty()) handAllAtOnce(remaining, ev);
     --dispatching_;
     purge();
 }
 
+bool EventDispatcher::handOneByOne(const Listeners& listeners, Touch* touch, EventTouch* ev) {
+    const bool beginning = ev->getEventCode() == EventTouch::EventCode::BEGAN;
+    for (const RefPtr<EventListener>& base : listeners) {
+        auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
+        const bool holds = beginning ? began(l, touch, ev) : followed(l, touch, ev);
+        if (holds && l->isSwallowTouches()) return true;
+    }
+    return false;
+}
+
+bool EventDispatcher::began(EventListenerTouchOneByOne* l, Touch* touch, EventTouch* ev) {
+    if (!eligible(l) || !l->onTouchBegan) return false;
+    ev->setCurrentTarget(l->node_);
+    if (!l->onTouchBegan(touch, ev) || !l->registered_) return false;
+    l->claimedTouches.emplace_back(touch);
+    return true;
+}
+
+bool EventDispatcher::followed(EventListenerTouchOneByOne* l, Touch* touch, EventTouch* ev) {
+    auto it = std::find(l->claimedTouches.begin(), l->claimedTouches.end(), touch);
+    if (it == l->claimedTouches.end()) return false;
+    const auto code = ev->getEventCode();
+    RefPtr<Touch> held = *it;  // for the call, also when the touch ends here
+    if (code != EventTouch::EventCode::MOVED) l->claimedTouches.erase(it);
+    if (!eligible(l)) return true;
+    ev->setCurrentTarget(l->node_);
+    if (code == EventTouch::EventCode::MOVED && l->onTouchMoved) l->onTouchMoved(touch, ev);
+    else if (code == EventTouch::EventCode::ENDED && l->onTouchEnded) l->onTouchEnded(touch, ev);
+    else if (code == EventTouch::EventCode::CANCELLED && l->onTouchCancelled) l->onTouchCancelled(touch, ev);
+    return true;
+}
+
+void EventDispatcher::handAllAtOnce(const std::vector<Touch*>& touches, EventTouch* ev) {
+    const Listeners all = ordered(EventListener::Type::TOUCH_ALL_AT_ONCE);
+    for (const RefPtr<EventListener>& base : all) {
+        auto* l = static_cast<EventListenerTouchAllAtOnce*>(base.get());
+        if (!eligible(l)) continue;
+        ev->setCurrentTarget(l->node_);
+        switch (ev->getEventCode()) {
+            case EventTouch::EventCode::BEGAN: if (l->onTouchesBegan) l->onTouchesBegan(touches, ev); break;
+            case EventTouch::EventCode::MOVED: if (l->onTouchesMoved) l->onTouchesMoved(touches, ev); break;
+            case EventTouch::EventCode::ENDED: if (l->onTouchesEnded) l->onTouchesEnded(touches, ev); break;
+            case EventTouch::EventCode::CANCELLED:
+                if (l->onTouchesCancelled) l->onTouchesCancelled(touches, ev);
+                break;
+        }
+    }
+}
+
 void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* ev) {
     ++dispatching_;
-    std::vector<EventListener*> keys = ordered(EventListener::Type::KEYBOARD);
-    for (EventListener* base : keys) {
-        auto* l = static_cast<EventListenerKeyboard*>(base);
+    for (const RefPtr<EventListener>& base : ordered(EventListener::Type::KEYBOARD)) {
+        auto* l = static_cast<EventListenerKeyboard*>(base.get());
         if (!eligible(l)) continue;
         ev->setCurrentTarget(l->node_);
         if (ev->isPressed()) {
@@ -265,7 +260,6 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* ev) {
         }
         if (ev->isStopped()) break;
     }
-    for (auto* l : keys) l->release();
     --dispatching_;
     purge();
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/types.h"
 
 namespace engine {
@@ -93,16 +94,13 @@ private:
 class EventListenerTouchOneByOne : public EventListener {
 public:
     static EventListenerTouchOneByOne* create();
-    ~EventListenerTouchOneByOne() override {
-        for (Touch* t : claimedTouches) t->release();
-    }
     void setSwallowTouches(bool s) { swallow_ = s; }
     bool isSwallowTouches() const { return swallow_; }
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
-    std::vector<Touch*> claimedTouches;
+    std::vector<RefPtr<Touch>> claimedTouches;  // began here and not ended yet
 
 private:
     EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
@@ -152,15 +150,24 @@ public:
     void dispatchKeyboardEvent(EventKeyboard* event);
 
 private:
+    using Listeners = std::vector<RefPtr<EventListener>>;
     struct Entry {
-        EventListener* listener = nullptr;
+        RefPtr<EventListener> listener;
         bool dead = false;
     };
     std::vector<Entry> entries_;
     unsigned nextOrder_ = 1;
     int dispatching_ = 0;
+    void add(EventListener* listener);
     bool eligible(const EventListener* l) const;
-    std::vector<EventListener*> ordered(EventListener::Type type) const;
+    // The registered listeners of `type` in dispatch order, held for the dispatch.
+    Listeners ordered(EventListener::Type type) const;
+    // Hands touch to the one-by-one listeners front to back; true when one swallowed it.
+    bool handOneByOne(const Listeners& listeners, Touch* touch, EventTouch* event);
+    // Whether l claimed touch (began) or holds it (the later phases) and was told.
+    bool began(EventListenerTouchOneByOne* l, Touch* touch, EventTouch* event);
+    bool followed(EventListenerTouchOneByOne* l, Touch* touch, EventTouch* event);
+    void handAllAtOnce(const std::vector<Touch*>& touches, EventTouch* event);
     void purge();
 };
 
