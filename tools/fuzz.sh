@@ -12,9 +12,21 @@ jobs="${PEMO_JOBS:-$(nproc)}"
 [ "$jobs" -gt 6 ] && jobs=6
 harnesses=(plist lwf manifest settings script image video sound font)
 
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEMO_FUZZ=ON \
-  -DPEMO_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target content "${harnesses[@]/#/fuzz_}" >/dev/null
+# The build is quiet: its log goes to build.log in the build folder and is shown only when it fails
+# (PEMO_VERBOSE=1 shows it as it goes).
+mkdir -p "$build"
+buildlog="$build/build.log"
+build_harnesses() {
+  CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEMO_FUZZ=ON \
+    -DPEMO_TESTS=OFF && cmake --build "$build" -j"$jobs" --target content "${harnesses[@]/#/fuzz_}"
+}
+if [ "${PEMO_VERBOSE:-0}" = 1 ]; then
+  build_harnesses
+elif ! build_harnesses >"$buildlog" 2>&1; then
+  cat "$buildlog" >&2
+  echo "fuzz.sh: the build failed (log above, also in $buildlog)" >&2
+  exit 1
+fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp:print_suppressions=0}"
