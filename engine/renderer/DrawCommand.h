@@ -82,7 +82,8 @@ struct ClipState {
 
 // Everything one draw needs: vertex layout and data, indices, primitive, textures, program
 // with a copy of its uniform values, blend and clip state. Commands whose keys match may be
-// drawn as one.
+// drawn as one. With the built-in program, a command without a colour attribute is drawn in
+// opaque white.
 struct DrawCommand {
     static constexpr size_t kMaxAttribs = 4, kMaxStreams = 4, kMaxTextures = 4;
     // Where the element indices come from: none (vertices in order), the quad pattern (two
@@ -118,6 +119,11 @@ struct DrawCommand {
     uint8_t addStream(const VertexStream& s) {
         if (streamCount < kMaxStreams) streams[streamCount++] = s;
         return uint8_t(streamCount - 1);
+    }
+    bool hasAttrib(uint8_t location) const {
+        for (size_t i = 0; i < attribCount; ++i)
+            if (attribs[i].location == location) return true;
+        return false;
     }
     // Quads of the renderer's batch (Indices::Quads over one stream of Quad).
     const Quad* quads() const;

@@ -30,14 +30,16 @@ Rect intersect(const Rect& a, const Rect& b) {
 }
 
 // The renderer's quad batches: one interleaved stream of V2F_C4B_T2F drawn by the quad pattern.
-void setQuadLayout(DrawCommand& c) {
+// Without colour, the built-in program draws the pictures as they are (less work per vertex).
+void setQuadLayout(DrawCommand& c, bool colour) {
     const uint16_t stride = sizeof(V2F_C4B_T2F);
     c.primitive = Primitive::Triangles;
     c.attribCount = 0;
     c.addAttrib({uint8_t(GLProgram::kAttribPosition), 2, AttribType::Float, false, 0, stride,
                  uint16_t(offsetof(V2F_C4B_T2F, x))});
-    c.addAttrib({uint8_t(GLProgram::kAttribColor), 4, AttribType::UnsignedByte, true, 0, stride,
-                 uint16_t(offsetof(V2F_C4B_T2F, r))});
+    if (colour)
+        c.addAttrib({uint8_t(GLProgram::kAttribColor), 4, AttribType::UnsignedByte, true, 0, stride,
+                     uint16_t(offsetof(V2F_C4B_T2F, r))});
     c.addAttrib({uint8_t(GLProgram::kAttribTexCoord), 2, AttribType::Float, false, 0, stride,
                  uint16_t(offsetof(V2F_C4B_T2F, u))});
     c.streamCount = 1;
@@ -200,23 +202,44 @@ void Renderer::addQuad(Texture2D* texture, GLProgram* program, const BlendFunc& 
     }
     if (pendingQuads_.empty()) {
         pending_ = DrawCommand();
-        setQuadLayout(pending_);
+        setQuadLayout(pending_, true);
+        pendingWhite_ = true;
         pending_.textures[0] = texture;
         pending_.program = program;
         pending_.blend = blend;
         pending_.clip = clip_;
         if (program) pending_.uniforms = program->uniformSnapshot();
     }
-    pendingQuads_.push_back(quad);
-    pendingPictures_.push_back(picture);
+    // Field by field: the caller has just written the quad in small stores, and wide loads of
+    // it (or of a copy) would wait for them.
+    pendingQuads_.emplace_back();
+    Quad& q = pendingQuads_.back();
+    float ox = 0, oy = 0, sx = 1, sy = 1;
     if (paged) {
         const Rect& place = picture->atlasPlace();
-        Quad& q = pendingQuads_.back();
-        for (V2F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
-            v->u = place.origin.x + v->u * place.size.width;
-            v->v = place.origin.y + v->v * place.size.height;
-        }
+        ox = place.origin.x;
+        oy = place.origin.y;
+        sx = place.size.width;
+        sy = place.size.height;
     }
+    const V2F_C4B_T2F* from[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
+    V2F_C4B_T2F* to[4] = {&q.bl, &q.br, &q.tl, &q.tr};
+    unsigned white = 255;
+    for (int i = 0; i < 4; ++i) {
+        const V2F_C4B_T2F& f = *from[i];
+        V2F_C4B_T2F& t = *to[i];
+        t.x = f.x;
+        t.y = f.y;
+        t.r = f.r;
+        t.g = f.g;
+        t.b = f.b;
+        t.a = f.a;
+        t.u = ox + f.u * sx;
+        t.v = oy + f.v * sy;
+        white &= unsigned(f.r) & f.g & f.b & f.a;
+    }
+    pendingWhite_ = pendingWhite_ && white == 255;
+    pendingPictures_.push_back(picture);
     ++quads_;
 }
 
@@ -265,6 +288,7 @@ void Renderer::setStencil(const StencilState& stencil, bool colorWrite, float al
 
 void Renderer::flush() {
     if (pendingQuads_.empty()) return;
+    if (pendingWhite_ && !pending_.program) setQuadLayout(pending_, false);
     pending_.streams[0].data = pendingQuads_.data();
     pending_.streams[0].bytes = pendingQuads_.size() * sizeof(Quad);
     pending_.quadPictures = pendingPictures_.data();

@@ -123,6 +123,7 @@ private:
     DrawCommand pending_;  // the quad batch being gathered
     std::vector<Quad> pendingQuads_;
     std::vector<Texture2D*> pendingPictures_;  // the picture of each pending quad
+    bool pendingWhite_ = true;  // every pending vertex is opaque white
     ClipState clip_;
     std::vector<Rect> scissors_;
     Mat4 projection_ = ortho(Rect(0, 0, 1, 1));

@@ -33,6 +33,27 @@ void main() {
 }
 )";
 
+// Pictures as they are: commands without vertex colour.
+const char* kPlainVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_MVPMatrix;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_MVPMatrix * vec4(a_position, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kPlainFragmentShader = R"(
+precision mediump float;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 // Drops what is at or below the threshold (the clipping node's stencil).
 const char* kAlphaTestFragmentShader = R"(
 precision mediump float;
@@ -200,9 +221,11 @@ void Gles2Backend::setUp() {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
     screenFbo_ = unsigned(fb);
 
-    for (BuiltIn* b : {&program_, &alphaTest_}) {
-        b->program = linkProgram(kSpriteVertexShader, b == &program_ ? kFragmentShader : kAlphaTestFragmentShader,
-                                 builtInAttribs());
+    for (BuiltIn* b : {&program_, &plain_, &alphaTest_}) {
+        if (b == &plain_) b->program = linkProgram(kPlainVertexShader, kPlainFragmentShader, builtInAttribs());
+        else
+            b->program = linkProgram(kSpriteVertexShader, b == &program_ ? kFragmentShader : kAlphaTestFragmentShader,
+                                     builtInAttribs());
         if (!b->program) continue;
         b->mvp = glGetUniformLocation(b->program, GLProgram::kUniformMVPMatrix);
         b->texture = glGetUniformLocation(b->program, GLProgram::kUniformTexture);
@@ -210,6 +233,9 @@ void Gles2Backend::setUp() {
         glUseProgram(b->program);
         glUniform1i(b->texture, 0);
     }
+
+    // A program reading a colour the command does not give reads opaque white.
+    glVertexAttrib4f(GLProgram::kAttribColor, 1, 1, 1, 1);
 
     // Colour-only quads sample this.
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -277,10 +303,10 @@ void Gles2Backend::releaseAll() {
     glDeleteBuffers(DrawCommand::kMaxStreams, streamVbo_);
     if (streamIbo_) glDeleteBuffers(1, &streamIbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
-    for (BuiltIn* b : {&program_, &alphaTest_})
+    for (BuiltIn* b : {&program_, &plain_, &alphaTest_})
         if (b->program) glDeleteProgram(b->program);
     white_ = ibo_ = streamIbo_ = 0;
-    program_ = alphaTest_ = BuiltIn();
+    program_ = plain_ = alphaTest_ = BuiltIn();
     for (unsigned& v : streamVbo_) v = 0;
 }
 
@@ -520,7 +546,8 @@ void Gles2Backend::draw(const DrawCommand& c) {
     // Program and its uniforms.
     const bool custom = c.program && c.program->ensureLinked();
     const bool alphaTest = !custom && c.clip.alphaThreshold < 1 && alphaTest_.program;
-    const BuiltIn& builtIn = alphaTest ? alphaTest_ : program_;
+    const bool plain = !custom && !alphaTest && plain_.program && !c.hasAttrib(GLProgram::kAttribColor);
+    const BuiltIn& builtIn = alphaTest ? alphaTest_ : plain ? plain_ : program_;
     const unsigned glProgram = custom ? c.program->getProgram() : builtIn.program;
     if (cache_.program != glProgram) {
         glUseProgram(glProgram);

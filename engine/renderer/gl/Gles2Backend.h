@@ -70,8 +70,11 @@ public:
     BoundState boundState() const;
     // The first `components` values of a uniform of the program in use; empty when it has none.
     std::vector<float> uniformInUse(const std::string& name, size_t components, bool integer) const;
-    // The built-in program's object (plain, or dropping fragments below a threshold).
-    unsigned builtInProgram(bool alphaTest) const { return alphaTest ? alphaTest_.program : program_.program; }
+    // The built-in program's object: dropping fragments below a threshold, with vertex colour,
+    // or without it.
+    unsigned builtInProgram(bool alphaTest, bool colour) const {
+        return alphaTest ? alphaTest_.program : colour ? program_.program : plain_.program;
+    }
     unsigned screenFramebuffer() const { return screenFbo_; }
     // The backend then owns the context and destroys it after its own GL objects.
     void adoptContext(std::unique_ptr<GlContext> ctx);
@@ -123,7 +126,8 @@ private:
         unsigned program = 0;
         int mvp = -1, texture = -1, alphaThreshold = -1;
     };
-    BuiltIn program_, alphaTest_;  // plain, and dropping fragments at or below a threshold
+    // with vertex colour, without it, and dropping fragments at or below a threshold
+    BuiltIn program_, plain_, alphaTest_;
     unsigned white_ = 0;
     unsigned ibo_ = 0;  // the quad pattern
     unsigned streamVbo_[DrawCommand::kMaxStreams] = {};

@@ -152,6 +152,60 @@ TEST_F(ActionsTest, CallbackThatDestroysItsNodeIsSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+TEST_F(ActionsTest, AStepThatRemovesOrPausesLaterActionsStopsThemInTheSameRound) {
+    // Counts its steps, stopped or not.
+    struct Counting : Action {
+        int steps = 0;
+        bool isDone() const override { return false; }
+        void step(float) override { ++steps; }
+    };
+    struct Watched : Node {
+        bool* freed = nullptr;
+        ~Watched() override { *freed = true; }
+    };
+    auto counting = [](Node* n) {
+        auto* a = new Counting();
+        a->autorelease();
+        a->retain();  // read after it is removed
+        n->runAction(a);
+        return a;
+    };
+    // a's step, first in the round, removes b's counter, frees c with its counter and pauses d
+    bool cFreed = false;
+    Node* a = Node::create();
+    Node* b = Node::create();
+    auto* c = new Watched();
+    c->freed = &cFreed;
+    c->autorelease();
+    Node* d = Node::create();
+    for (Node* n : {a, b, static_cast<Node*>(c), d}) scene->addChild(n);
+    Counting* bRemoved = nullptr;
+    a->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&]() {
+        b->stopAction(bRemoved);
+        c->removeFromParent();
+        d->pause();
+    })));
+    bRemoved = counting(b);
+    Counting* bKept = counting(b);
+    Counting* cCounter = counting(c);
+    Counting* dCounter = counting(d);
+    frame(3);
+    ASSERT_FALSE(cFreed);
+    for (int i = 0; i < 30 && !cFreed; ++i) frame();  // c goes by the end of that frame
+    ASSERT_TRUE(cFreed);
+    // in that very round the removed, freed and paused did not step; b's other action did
+    const int steps = bKept->steps;
+    EXPECT_EQ(bRemoved->steps, steps - 1);
+    EXPECT_EQ(cCounter->steps, steps - 1);
+    EXPECT_EQ(dCounter->steps, steps - 1);
+    frame(10);
+    EXPECT_EQ(bKept->steps, steps + 10);
+    EXPECT_EQ(bRemoved->steps, steps - 1);
+    EXPECT_EQ(dCounter->steps, steps - 1);
+    EXPECT_EQ(cCounter->steps, steps - 1);
+    for (Counting* k : {bRemoved, bKept, cCounter, dCounter}) k->release();
+}
+
 TEST_F(ActionsTest, SchedulerIntervalsRepeatAndUnscheduleAll) {
     Node* n = Node::create();
     scene->addChild(n);

@@ -135,6 +135,40 @@ TEST_F(Gles2BackendTest, ManyQuadsOfOneTextureAreOneDrawCall) {
     tex->release();
 }
 
+TEST_F(Gles2BackendTest, WhiteQuadsShowThePictureAsItIsWithOrWithoutTheAlphaTest) {
+    Texture2D* tex = quadrantTexture();
+    auto quadrants = [&](const Image& img, int x, int y, bool halfShown) {
+        EXPECT_RGB_NEAR(at(img, x + 1, y + 14), 255, 0, 0);
+        EXPECT_RGB_NEAR(at(img, x + 14, y + 14), 0, 255, 0);
+        EXPECT_RGB_NEAR(at(img, x + 1, y + 1), 0, 0, 255);
+        if (halfShown) EXPECT_RGB_NEAR(at(img, x + 14, y + 1), 128, 128, 128);
+        else EXPECT_RGB_NEAR(at(img, x + 14, y + 1), 0, 0, 0);
+    };
+    // all white: drawn without vertex colour
+    begin();
+    r->addQuad(tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 16, 16));
+    r->addQuad(tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(32, 32, 16, 16));
+    Image img = end();
+    EXPECT_EQ(r->drawCallsLastFrame(), 1);
+    quadrants(img, 0, 0, true);
+    quadrants(img, 32, 32, true);
+    // one tinted quad in the batch: each keeps its own colour
+    begin();
+    r->addQuad(tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 16, 16));
+    r->addQuad(tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(32, 32, 16, 16, {0, 0, 0, 255}));
+    img = end();
+    EXPECT_EQ(r->drawCallsLastFrame(), 1);
+    quadrants(img, 0, 0, true);
+    EXPECT_RGB_NEAR(at(img, 33, 46), 0, 0, 0);
+    // white under the alpha test: the half-transparent texel goes, the others stay as they are
+    begin();
+    r->setStencil(StencilState(), true, 0.6f);
+    r->addQuad(tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(0, 0, 16, 16));
+    img = end();
+    quadrants(img, 0, 0, false);
+    tex->release();
+}
+
 TEST_F(Gles2BackendTest, ChangedPictureIsUploadedAgain) {
     Image img;
     img.width = img.height = 1;

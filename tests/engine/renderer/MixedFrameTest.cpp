@@ -296,7 +296,7 @@ TEST_F(MixedFrame, DrawnWithGlEveryDrawHasTheOrderAndStateTheNullBackendRecorded
             // Program, its values and the projection of its own target.
             const bool own = cmd.program && cmd.program->linked();
             custom += own;
-            EXPECT_EQ(st.program, own ? cmd.program->getProgram() : gl->builtInProgram(cmd.clip.alphaThreshold < 1));
+            EXPECT_EQ(st.program, own ? cmd.program->getProgram() : gl->builtInProgram(cmd.clip.alphaThreshold < 1, cmd.hasAttrib(GLProgram::kAttribColor)));
             size_t u = 0;
             if (cmd.uniforms)
                 for (const auto& kv : *cmd.uniforms) {
