@@ -74,8 +74,34 @@ void pngWarning(png_structp, png_const_charp) {}
 // Text and other chunks libpng keeps for one picture; one more and the picture is refused.
 constexpr int kPngChunkCache = 32;
 
-// Reads the picture into rgba; false when libpng gave up (its error jumps back here). Nothing
-// with a destructor lives in this frame: the jump would skip it.
+// Whether every one of n RGBA pixels has alpha 255. Not inlined: inside readPng's setjmp frame
+// the compiler would not vectorise it.
+[[gnu::noinline]] bool allOpaque(const uint8_t* rgba, size_t n) {
+    // fixed blocks ANDed lane by lane: the compiler makes the block one vector operation
+    constexpr size_t kBlock = 16;
+    uint32_t lanes[kBlock];
+    for (uint32_t& l : lanes) l = ~uint32_t(0);
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        uint32_t px[kBlock];
+        std::memcpy(px, rgba + 4 * i, sizeof px);
+        for (size_t k = 0; k < kBlock; ++k) lanes[k] &= px[k];
+    }
+    for (; i < n; ++i) {
+        uint32_t px;
+        std::memcpy(&px, rgba + 4 * i, 4);
+        lanes[0] &= px;
+    }
+    uint32_t all = ~uint32_t(0);
+    for (uint32_t l : lanes) all &= l;
+    uint8_t bytes[4];
+    std::memcpy(bytes, &all, 4);
+    return bytes[3] == 0xFF;
+}
+
+// Reads the picture into rgba; false when libpng gave up (its error jumps back here). hasAlpha
+// ends false when the file has no alpha or every pixel turns out opaque. Nothing with a
+// destructor lives in this frame: the jump would skip it.
 bool readPng(png_structp png, png_infop info, PixelBytes& rgba, std::vector<png_bytep>& rows, png_uint_32& w,
              png_uint_32& h, bool& hasAlpha) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -93,13 +119,24 @@ bool readPng(png_structp png, png_infop info, PixelBytes& rgba, std::vector<png_
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (w == 0 || h == 0 || png_get_rowbytes(png, info) != size_t(w) * 4) return false;
     rgba.resize(size_t(w) * h * 4);  // not zero-filled: every row is read into
     rows.resize(h);
     for (png_uint_32 y = 0; y < h; ++y) rows[y] = rgba.data() + size_t(y) * w * 4;
-    png_read_image(png, rows.data());
+    if (passes == 1) {
+        // row by row, each looked at while it is still in the cache
+        bool opaque = hasAlpha;
+        for (png_uint_32 y = 0; y < h; ++y) {
+            png_read_row(png, rows[y], nullptr);
+            opaque = opaque && allOpaque(rows[y], w);
+        }
+        if (opaque) hasAlpha = false;
+    } else {
+        png_read_image(png, rows.data());
+        if (hasAlpha && allOpaque(rgba.data(), size_t(w) * h)) hasAlpha = false;
+    }
     png_read_end(png, nullptr);
     return true;
 }

@@ -37,8 +37,8 @@ struct Image {
     int width = 0;
     int height = 0;
     PixelBytes rgba;
-    // False when the decoder knows every pixel is opaque (a file without alpha): premultiply()
-    // then has nothing to do.
+    // False when the decoder knows every pixel is opaque (a file without alpha, or one whose
+    // every pixel turned out opaque): premultiply() then has nothing to do.
     bool hasAlpha = true;
 
     // Widest and tallest picture decoded; a larger one is refused from its header.

@@ -23,7 +23,7 @@ class Texture2D;
 // never dropped, so after a purge the cache holds at most max(budget, bytes in use).
 class TextureCache {
 public:
-    static constexpr size_t kDefaultMemoryBudget = size_t(64) << 20;
+    static constexpr size_t kDefaultMemoryBudget = size_t(128) << 20;
 
     static TextureCache* getInstance();
     ~TextureCache() { removeAllTextures(); }

@@ -1,6 +1,7 @@
 #include "engine/ui/Label.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/renderer/Renderer.h"
 #include "engine/texture/Texture2D.h"
@@ -94,13 +95,14 @@ void Label::refresh() const {
     FontRasterizer* fr = FontRasterizer::instance();
     Image img;
     if (fr && !text_.empty() && fr->render(text_, style_, img) && img.width > 0) {
-        Texture2D* tex = Texture2D::createWithImage(img, "");
+        const Size size(float(img.width), float(img.height));
+        Texture2D* tex = Texture2D::createWithImage(std::move(img), "");
         if (rendered_) rendered_->release();
         rendered_ = tex;
         self->setTexture(tex);
-        self->rect_ = Rect(0, 0, float(img.width), float(img.height));
+        self->rect_ = Rect(0, 0, size.width, size.height);
         self->frameOffset_ = Vec2();
-        self->contentSize_ = Size(float(img.width), float(img.height));
+        self->contentSize_ = size;
         return;
     }
     // no rasterizer: an estimate that keeps layouts sensible

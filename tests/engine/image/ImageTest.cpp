@@ -291,6 +291,14 @@ TEST(Image, PngOfEveryLayoutDecodesToRgbaAndKnowsWhetherItHasAlpha) {
          {}, {}, {0, 255, 128, 255, 0, 0, 0, 255, 255, 255, 255, 255, 18, 0, 0, 255}, false},
         {"interlaced rgba", PNG_COLOR_TYPE_RGBA, 8, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, {},
          {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, true},
+        {"rgba, every pixel opaque", PNG_COLOR_TYPE_RGBA, 8, false, {1, 2, 3, 255, 5, 6, 7, 255, 9, 10, 11, 255, 13,
+         14, 15, 255}, {}, {}, {1, 2, 3, 255, 5, 6, 7, 255, 9, 10, 11, 255, 13, 14, 15, 255}, false},
+        {"rgba, opaque but the last pixel", PNG_COLOR_TYPE_RGBA, 8, false, {1, 2, 3, 255, 5, 6, 7, 255, 9, 10, 11,
+         255, 13, 14, 15, 254}, {}, {}, {1, 2, 3, 255, 5, 6, 7, 255, 9, 10, 11, 255, 13, 14, 15, 254}, true},
+        {"interlaced rgba, every pixel opaque", PNG_COLOR_TYPE_RGBA, 8, true, {1, 2, 3, 255, 5, 6, 7, 255, 9, 10, 11,
+         255, 13, 14, 15, 255}, {}, {}, {1, 2, 3, 255, 5, 6, 7, 255, 9, 10, 11, 255, 13, 14, 15, 255}, false},
+        {"interlaced rgba, opaque but the first pixel", PNG_COLOR_TYPE_RGBA, 8, true, {1, 2, 3, 0, 5, 6, 7, 255, 9,
+         10, 11, 255, 13, 14, 15, 255}, {}, {}, {1, 2, 3, 0, 5, 6, 7, 255, 9, 10, 11, 255, 13, 14, 15, 255}, true},
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> file = encodePng(2, 2, c.colour, c.depth, c.interlaced, c.rows, c.palette, c.trns);
