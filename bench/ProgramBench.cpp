@@ -25,8 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The game built next to this program (tools/bench.sh builds both).
+// The game built next to this program (tools/bench.sh builds both), or the one
+// PEMO_BENCH_PROGRAM names (another build, to compare).
 std::string programPath() {
+    if (const char* other = std::getenv("PEMO_BENCH_PROGRAM"); other && *other) return other;
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : (self.parent_path() / "pemo").string();
