@@ -152,6 +152,7 @@ int runGame(const Options& opts, const std::vector<ScriptStep>& script) {
         if (window) pacer.wait();
     }
     platform->afterFrame = nullptr;
+    player.endRun();
     platform->setTrace(false);  // the tear-down below is not part of the run
     Platform::shutdown();
     if (lock >= 0) close(lock);

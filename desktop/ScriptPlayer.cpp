@@ -78,6 +78,18 @@ void ScriptPlayer::takeScreenshots() {
     due_.clear();
 }
 
+void ScriptPlayer::endRun() {
+    std::vector<std::string> untaken;
+    untaken.swap(due_);
+    for (size_t i = next_; i < steps_.size(); ++i)
+        if (steps_[i].kind == ScriptStep::SCREENSHOT) untaken.push_back(steps_[i].file);
+    next_ = steps_.size();
+    for (const std::string& file : untaken) {
+        fprintf(stderr, "pemo: screenshot %s not written: the run ended before its frame\n", file.c_str());
+        ++failed_;
+    }
+}
+
 bool ScriptPlayer::hasScreenshots(const std::vector<ScriptStep>& steps) {
     for (const ScriptStep& s : steps)
         if (s.kind == ScriptStep::SCREENSHOT) return true;

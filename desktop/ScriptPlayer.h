@@ -13,6 +13,8 @@ public:
     bool apply(double now);
     // Writes the screenshots due this frame; call after drawing, before the picture is shown.
     void takeScreenshots();
+    // Counts as failed, and says so, every screenshot the run ended before (its frame was not drawn).
+    void endRun();
     int failedScreenshots() const { return failed_; }
     static bool hasScreenshots(const std::vector<ScriptStep>& steps);
 

@@ -227,9 +227,12 @@ void Node::updateDisplayedColor(const Color3B& p) {
 AffineTransform Node::getNodeToParentTransform() const {
     // parent = T(position) * R * S * T(-anchorInPoints). A node placed by its corner has
     // its anchor at position + anchorInPoints: it still scales and rotates about the anchor.
-    float rad = -rotation_ * kPi / 180.0f;  // clockwise degrees
-    float cs = std::cos(rad), sn = std::sin(rad);
-    if (rotation_ == 0) { cs = 1; sn = 0; }
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        const float rad = -rotation_ * kPi / 180.0f;  // clockwise degrees
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     const Vec2 ap = getAnchorPointInPoints();
     const Vec2 at = ignoreAnchor_ ? position_ + ap : position_;
     AffineTransform t;
@@ -391,7 +394,14 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(renderer, t);
     draw(renderer, t);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, t);
+    for (const size_t n = children_.size(); i < n; ++i) {
+        if (i + 4 < n) {
+            // a field of siblings goes faster with the next ones on their way
+            const char* next = reinterpret_cast<const char*>(children_[i + 4]);
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(next + line * 64);
+        }
+        children_[i]->visit(renderer, t);
+    }
 }
 
 }  // namespace engine

@@ -281,6 +281,29 @@ TEST(PemoProgram, FailuresThatWouldBeSilentAreToldOnStandardError) {
     RunResult korean = runPemo({"--headless", "--seconds", "0", "--data", dir + "/d2", "--lang", "ko"});
     EXPECT_EQ(korean.err.find("unknown language"), std::string::npos) << korean.err;
 
+    // a screenshot whose frame the run ended before (a quit at its time, or the end of
+    // --seconds) is a failure, told; one of the frame just before the quit is written
+    const std::string shots = dir + "/shots.txt";
+    std::ofstream(shots) << "0 screenshot " << dir << "/first.png\n0 quit\n5 screenshot " << dir << "/late.png\n";
+    RunResult early = runPemo({"--headless", "--data", dir + "/d3", "--script", shots});
+    EXPECT_EQ(early.status, 1);
+    for (const char* file : {"/first.png", "/late.png"}) {
+        EXPECT_NE(early.err.find("screenshot " + dir + file + " not written: the run ended before its frame"),
+                  std::string::npos)
+            << early.err;
+        EXPECT_FALSE(std::filesystem::exists(dir + file));
+    }
+    std::ofstream(shots) << "3 screenshot " << dir << "/late.png\n";
+    RunResult cut = runPemo({"--headless", "--seconds", "1", "--data", dir + "/d3", "--script", shots});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.err.find("late.png not written: the run ended before its frame"), std::string::npos) << cut.err;
+    std::ofstream(shots) << "0 screenshot " << dir << "/first.png\n0.01 quit\n";
+    RunResult first = runPemo({"--headless", "--data", dir + "/d3", "--script", shots});
+    if (first.err.find("drawing disabled") == std::string::npos) {
+        EXPECT_EQ(first.status, 0) << first.err;
+        EXPECT_TRUE(std::filesystem::exists(dir + "/first.png"));
+    }
+
     // a refused size names the sides it takes
     for (const char* size : {"10x10", "800x99999", "800"}) {
         RunResult r = runPemo({"--headless", "--size", size});
