@@ -1,7 +1,7 @@
 // The program people run, started as a child process: the random-input soak's rate and
 // peak memory, headless time on the main menu with nothing drawn, and the time from the
-// start to the first frame drawn with GL. Each measures the whole process (start-up and
-// dynamic loading included) through the child's resource usage.
+// start to the first frame drawn with GL. Each measures the whole program (start-up and
+// dynamic loading included): its processes' CPU time and the peak memory of the largest.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,32 @@ std::string programPath() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : (self.parent_path() / "pemo").string();
+}
+
+// VmHWM of a running process, in kilobytes (0 when it cannot be read).
+long highWaterKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long kb = 0;
+    while (in >> key) {
+        if (key == "VmHWM:") {
+            in >> kb;
+            return kb;
+        }
+        in.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+// The largest VmHWM of a process and its descendants (the soak's workers are children).
+long treeHighWaterKb(pid_t pid) {
+    long kb = highWaterKb(pid);
+    std::error_code ec;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "children");
+        for (pid_t child = 0; in >> child;) kb = std::max(kb, treeHighWaterKb(child));
+    }
+    return kb;
 }
 
 struct Run {
@@ -64,11 +91,19 @@ Run runProgram(std::vector<std::string> args) {
     posix_spawn_file_actions_destroy(&io);
     int status = 0;
     rusage use{};
-    if (err == 0 && wait4(pid, &status, 0, &use) == pid) {
+    // The peak of the largest process, from their own memory maps: the child's ru_maxrss
+    // starts from this process's (the spawn shares our map until the exec).
+    long peakKb = 0;
+    pid_t done = 0;
+    while (err == 0 && (done = wait4(pid, &status, WNOHANG, &use)) == 0) {
+        peakKb = std::max(peakKb, treeHighWaterKb(pid));
+        usleep(5000);
+    }
+    if (err == 0 && done == pid) {
         r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         r.cpuSeconds = double(use.ru_utime.tv_sec) + double(use.ru_utime.tv_usec) * 1e-6 +
                        double(use.ru_stime.tv_sec) + double(use.ru_stime.tv_usec) * 1e-6;
-        r.peakMb = double(use.ru_maxrss) / 1024.0;  // kilobytes on Linux
+        r.peakMb = double(peakKb) / 1024.0;
         r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (!r.ok) r.why = "the game failed (status " + std::to_string(status) + ")";
     } else {
