@@ -200,7 +200,9 @@ bool checkStream(int fd, uint64_t size, Kind kind, const SoundLimits& l, std::st
         }
         fmt->pb = io;
         fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-        fmt->probesize = 1 << 20;
+        // PCM in WAV is probed for a compressed stream inside (S/PDIF): its frames show within
+        // the first 32 kB, and every probe runs over all the data read so far
+        fmt->probesize = kind == Kind::Wav ? 1 << 15 : 1 << 20;
         fmt->max_analyze_duration = 5 * AV_TIME_BASE;
         int r = avformat_open_input(&fmt, nullptr, av_find_input_format(demuxerOf(kind)), nullptr);
         if (r < 0) {  // fmt is freed
