@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/lwf/LWF.h"
+#include "engine/texture/TextureCache.h"
 #include "frame/Random.h"
 #include "frame/Settings.h"
 #include "frame/snow.h"
@@ -55,8 +58,15 @@ void building_main::createBG() {
     const float w = size.width, h = size.height;
     runAction(Sequence::create(DelayTime::create(kFirstTruck), CallFunc::create(this, &building_main::CreateTruck)));
 
+    // the full-screen layers decode side by side
+    const bool xmas = Settings::getBool(Settings::xmas);
+    TextureCache::getInstance()->preload(
+        xmas ? std::vector<std::string>{"img/building/vorlin_building_bg01.png", "img/xmas/vorlin_building01.png",
+                                        "img/xmas/vorlin_building02.png", "img/xmas/vorlin_building03.png"}
+             : std::vector<std::string>{"img/building/vorlin_building_bg01.png", "img/building/vorlin_building_bg02.png",
+                                        "img/building/vorlin_building_bg03.png", "img/building/vorlin_building_bg05.png"});
     addPicture("img/building/vorlin_building_bg01.png", Vec2(w / 2, h / 2), 0);
-    if (Settings::getBool(Settings::xmas)) {
+    if (xmas) {
         addPicture("img/xmas/vorlin_building01.png", Vec2(w / 2, h / 2), 3);
         addPicture("img/xmas/vorlin_building02.png", Vec2(w / 2, h / 2), 2);
         addPicture("img/xmas/vorlin_building03.png", Vec2(w / 2, h / 2), 2);

@@ -2,8 +2,11 @@
 #include "frame/SceneTable.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/texture/TextureCache.h"
 #include "frame/Analytics.h"
 #include "frame/MenuButton.h"
 #include "frame/PromotionPick.h"
@@ -40,15 +43,16 @@ void index_page::createBG() {
     addChild(waiter, 1);
     waiter->playLabel(index_char::kInstance, "breath");
 
+    std::vector<std::string> layers;
+    for (int n = 1; n <= 4; ++n) layers.push_back("img/index/vorlin_index_bg0" + std::to_string(n) + ".png");
+    TextureCache::getInstance()->preload(layers);  // the full-screen layers decode side by side
     float y = 0;
-    char picture[64];
-    for (int n = 1; n <= 4; ++n) {
-        snprintf(picture, sizeof picture, "img/index/vorlin_index_bg0%d.png", n);
+    for (const std::string& picture : layers) {
         Sprite* bg = Sprite::create(picture);
         bg->setAnchorPoint(Vec2(0.5f, 0));
         bg->setPosition(W / 2, y);
         addChild(bg, 0);
-        if (n == 1) bottomPicture = bg;
+        if (!bottomPicture) bottomPicture = bg;
         y += bg->getContentSize().height;
     }
 }

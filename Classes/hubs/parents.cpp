@@ -82,6 +82,7 @@ void parents::createScroll() {
         snprintf(page1, sizeof page1, "img/parents/kelm_parents1_%d.png", n);
         snprintf(page2, sizeof page2, "img/parents/kelm_parents2_%d.png", n);
     }
+    TextureCache::getInstance()->preload({page1, page2});
     Sprite* p1 = Sprite::create(page1);
     p1->setPosition(W / 2, 2020);
     content->addChild(p1, 1);

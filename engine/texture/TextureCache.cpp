@@ -1,6 +1,8 @@
 #include "engine/texture/TextureCache.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,14 +27,44 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         it->second.lastUse = ++uses_;
         return it->second.texture;
     }
-    Image img;
+    Decoded d = decode(path.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(path));
+    return insert(path, d);
+}
+
+TextureCache::Decoded TextureCache::decode(const std::string& fullPath) {
+    Decoded d;
+    d.ok = !fullPath.empty() && d.image.loadFile(fullPath, &d.refused);
+    return d;
+}
+
+void TextureCache::preload(const std::vector<std::string>& paths) {
+    std::vector<std::string> todo;
+    for (const std::string& p : paths)
+        if (!p.empty() && !textures_.count(p) && std::find(todo.begin(), todo.end(), p) == todo.end()) todo.push_back(p);
+    if (todo.empty()) return;
+    std::vector<std::string> full;
+    for (const std::string& p : todo) full.push_back(FileUtils::getInstance()->fullPathForFilename(p));
+    std::vector<Decoded> done(todo.size());
+    std::atomic<size_t> next{0};
+    auto work = [&]() {
+        for (size_t i; (i = next.fetch_add(1)) < full.size();) done[i] = decode(full[i]);
+    };
+    const size_t helpers =
+        std::min<size_t>(todo.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < todo.size(); ++i) insert(todo[i], done[i]);
+}
+
+Texture2D* TextureCache::insert(const std::string& path, Decoded& d) {
     Texture2D* tex = nullptr;
-    std::string refused;
-    if (!path.empty() && img.loadFile(FileUtils::getInstance()->fullPathForFilename(path), &refused)) {
-        tex = Texture2D::createWithImage(std::move(img), path);
+    if (d.ok) {
+        tex = Texture2D::createWithImage(std::move(d.image), path);
     } else {
-        if (refused.empty()) logMissingOnce(path);
-        else logOnce("picture " + path + " refused: " + refused);
+        if (d.refused.empty()) logMissingOnce(path);
+        else logOnce("picture " + path + " refused: " + d.refused);
         Size s(100, 100);
         if (hint_) hint_(path, s);
         std::string label = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);

@@ -4,8 +4,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/types.h"
+#include "engine/image/Image.h"
 #include "engine/texture/AtlasPages.h"
 
 namespace engine {
@@ -29,6 +31,10 @@ public:
     ~TextureCache() { removeAllTextures(); }
     // The cached picture, else the file decoded (or its card); counts as a use.
     Texture2D* addImage(const std::string& path);
+    // Decodes the pictures not yet in the cache side by side on worker threads, then adds
+    // them in their order as addImage would (the same log lines, in that order): a scene
+    // with several large pictures hands over sooner.
+    void preload(const std::vector<std::string>& paths);
     // The cached picture or nullptr; not a use.
     Texture2D* getTextureForKey(const std::string& path) const;
     // Drops unused pictures, least recently used first, until the cache is within its budget.
@@ -50,6 +56,14 @@ private:
         size_t bytes = 0;
         uint64_t lastUse = 0;  // a count of uses, not a clock: the same run drops the same pictures
     };
+    // A file's pixels, or why they are not there; decoded on any thread.
+    struct Decoded {
+        Image image;
+        bool ok = false;
+        std::string refused;
+    };
+    static Decoded decode(const std::string& fullPath);
+    Texture2D* insert(const std::string& path, Decoded& d);
     void drop(std::map<std::string, Entry>::iterator it);
 
     AtlasPages pages_;  // small pictures share pages (made before the entries, gone after them)

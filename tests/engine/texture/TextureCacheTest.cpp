@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/base/EngineContext.h"
+#include "engine/base/log.h"
 #include "engine/image/Image.h"
 #include "engine/texture/AtlasPages.h"
 #include "engine/texture/Texture2D.h"
@@ -91,5 +94,58 @@ TEST(TextureCache, RemovingOnePictureOrAllKeepsTheCountOfBytes) {
     EXPECT_EQ(cache->memoryUsed(), 100u * 100 * 4 + page);
     cache->removeAllTextures();
     EXPECT_EQ(cache->memoryUsed(), 0u);
+    EngineContext::destroy();
+}
+
+// Pictures decoded side by side are those decoded one by one: the same pixels, cards and log
+// lines, in the order asked; what is cached already stays as it is.
+TEST(TextureCache, PreloadedPicturesAreTheOnesAddImageGivesAndTellTheSameLinesInOrder) {
+    PictureFolder f;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) paths.push_back(f.picture("p" + std::to_string(i), uint8_t(10 + i)));
+    paths.insert(paths.begin() + 2, f.dir.file("missing.png"));
+    const std::string junk = f.dir.file("junk.png");
+    std::ofstream(junk) << "not a picture at all";
+    paths.insert(paths.begin() + 4, junk);
+    paths.push_back(paths[0]);  // asked twice
+
+    std::vector<std::string> logged;
+    auto fresh = [&logged]() {  // a run of its own, told lines kept
+        EngineContext::destroy();
+        setLogSink([&logged](const std::string& line) { logged.push_back(line); });
+        logged.clear();
+    };
+    auto pixels = [](const std::vector<std::string>& list) {
+        std::vector<int> out;
+        for (const std::string& p : list) {
+            Texture2D* t = TextureCache::getInstance()->getTextureForKey(p);
+            out.push_back(!t ? -1 : t->isPlaceholder() ? -2 : t->image().rgba[0]);
+        }
+        return out;
+    };
+
+    fresh();
+    for (const std::string& p : paths) TextureCache::getInstance()->addImage(p);
+    const std::vector<std::string> oneByOne = logged;
+    const std::vector<int> expected = pixels(paths);
+    const size_t bytes = TextureCache::getInstance()->memoryUsed();
+
+    fresh();
+    Texture2D* cached = TextureCache::getInstance()->addImage(paths[1]);
+    TextureCache::getInstance()->preload(paths);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(paths[1]), cached);
+    EXPECT_EQ(logged, oneByOne);  // told by the preload itself
+    EXPECT_EQ(pixels(paths), expected);
+    for (const std::string& p : paths) TextureCache::getInstance()->addImage(p);
+    EXPECT_EQ(logged, oneByOne);
+    EXPECT_EQ(pixels(paths), expected);
+    EXPECT_EQ(TextureCache::getInstance()->memoryUsed(), bytes);
+    EXPECT_EQ(TextureCache::getInstance()->size(), paths.size() - 1);
+    ASSERT_EQ(oneByOne.size(), 2u);  // the missing file, then the one that is no picture
+    EXPECT_NE(oneByOne[0].find("missing.png"), std::string::npos);
+    EXPECT_NE(oneByOne[1].find("junk.png"), std::string::npos);
+    EXPECT_EQ(expected[0], 10);
+    EXPECT_EQ(expected[2], -2);
+    setLogSink(nullptr);
     EngineContext::destroy();
 }
