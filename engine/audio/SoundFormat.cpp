@@ -200,8 +200,8 @@ bool checkStream(int fd, uint64_t size, Kind kind, const SoundLimits& l, std::st
         }
         fmt->pb = io;
         fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-        // PCM in WAV is probed for a compressed stream inside (S/PDIF): its frames show within
-        // the first 32 kB, and every probe runs over all the data read so far
+        // PCM in WAV is probed for a compressed stream inside (S/PDIF: AC-3 and DTS bursts come
+        // every 2 to 8 kB); every probe runs over all the data read so far
         fmt->probesize = kind == Kind::Wav ? 1 << 15 : 1 << 20;
         fmt->max_analyze_duration = 5 * AV_TIME_BASE;
         int r = avformat_open_input(&fmt, nullptr, av_find_input_format(demuxerOf(kind)), nullptr);
