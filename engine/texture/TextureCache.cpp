@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -52,7 +53,13 @@ void TextureCache::preload(const std::vector<std::string>& paths) {
     const size_t helpers =
         std::min<size_t>(todo.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones there (and this one) do the rest
+        }
+    }
     work();
     for (std::thread& t : threads) t.join();
     for (size_t i = 0; i < todo.size(); ++i) insert(todo[i], done[i]);
