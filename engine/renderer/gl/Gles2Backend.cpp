@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/base/log.h"
 #include "engine/image/Image.h"
@@ -17,6 +18,10 @@
 namespace engine {
 
 namespace {
+
+const GLenum kBgra = 0x80E1;  // GL_BGRA_EXT
+// Room for the built-in programs' vertices (three attributes) in llvmpipe's vertex buffer.
+const size_t kLlvmpipeQuadsPerDraw = 16;
 
 static_assert(sizeof(V2F_C4B_T2F) == 20, "vertex layout");
 static_assert(offsetof(V2F_C4B_T2F, r) == 8 && offsetof(V2F_C4B_T2F, u) == 12, "vertex layout");
@@ -206,14 +211,25 @@ Gles2Backend::Gles2Backend(int width, int height) {
 bool Gles2Backend::makeOwnScreen(int width, int height) {
     GpuTexture& g = ownScreen_;
     g.tex = newTexture(GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    cache_.textures[0] = ~0u;
     glGenFramebuffers(1, &g.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.tex, 0);
-    g.stencil = attachStencil(width, height);  // for clipping, as a window's surface has
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // llvmpipe draws axis-aligned quads as rectangles only into BGRA without depth or stencil:
+    // the stencil is attached while clips use it.
+    bool complete = false;
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888")) {
+        glTexImage2D(GL_TEXTURE_2D, 0, kBgra, width, height, 0, kBgra, GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.tex, 0);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (!complete) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.tex, 0);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    cache_.textures[0] = ~0u;
+    return complete;
 }
 
 void Gles2Backend::setUp() {
@@ -257,6 +273,12 @@ void Gles2Backend::setUp() {
     glGenBuffers(DrawCommand::kMaxStreams, streamVbo_);
     glGenBuffers(1, &streamIbo_);
 
+    // llvmpipe sets up a pair of triangles forming an axis-aligned rectangle as one rectangle
+    // (about half the work on this thread) only within a draw whose vertices fit its vertex
+    // buffer at once: quads go to it a few at a time.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && std::strstr(renderer, "llvmpipe")) quadsPerDraw_ = kLlvmpipeQuadsPerDraw;
+
     GLint vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, vp);
     current_.fbo = screenFbo_;
@@ -299,6 +321,7 @@ void Gles2Backend::releaseAll() {
     if (ownScreen_.stencil) glDeleteRenderbuffers(1, &ownScreen_.stencil);
     if (ownScreen_.tex) glDeleteTextures(1, &ownScreen_.tex);
     ownScreen_ = GpuTexture();
+    screenStencilAttached_ = screenStencilUsed_ = false;
     if (white_) glDeleteTextures(1, &white_);
     glDeleteBuffers(DrawCommand::kMaxStreams, streamVbo_);
     if (streamIbo_) glDeleteBuffers(1, &streamIbo_);
@@ -312,6 +335,12 @@ void Gles2Backend::releaseAll() {
 
 void Gles2Backend::beginFrame(int pixelWidth, int pixelHeight, const Rect& visibleDesignRect) {
     saved_.clear();
+    if (screenStencilAttached_ && !screenStencilUsed_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, ownScreen_.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        screenStencilAttached_ = false;
+    }
+    screenStencilUsed_ = false;
     current_ = Viewport();
     current_.fbo = screenFbo_;
     current_.width = pixelWidth;
@@ -404,17 +433,24 @@ void Gles2Backend::applyClip(const ClipState& clip) {
 }
 
 bool Gles2Backend::ensureStencil() {
-    GpuTexture* g = current_.target;
-    if (!g) return true;  // the screen has its own (asked for at start-up)
-    if (g->stencil) return true;
-    g->stencil = attachStencil(current_.width, current_.height);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        log("Gles2Backend: no stencil for a render target");
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-        glDeleteRenderbuffers(1, &g->stencil);
-        g->stencil = 0;
-        return false;
+    const bool screen = !current_.target && ownScreen_.fbo && current_.fbo == ownScreen_.fbo;
+    GpuTexture* g = screen ? &ownScreen_ : current_.target;
+    if (!g) return true;  // a window's surface has its own (asked for at start-up)
+    if (screen) screenStencilUsed_ = true;
+    if (g->stencil && (!screen || screenStencilAttached_)) return true;
+    if (g->stencil) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g->stencil);
+    } else {
+        g->stencil = attachStencil(current_.width, current_.height);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log("Gles2Backend: no stencil for a render target");
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            glDeleteRenderbuffers(1, &g->stencil);
+            g->stencil = 0;
+            return false;
+        }
     }
+    if (screen) screenStencilAttached_ = true;
     prepareClear();
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
@@ -643,9 +679,15 @@ void Gles2Backend::draw(const DrawCommand& c) {
             glDrawArrays(mode, GLint(c.first), GLsizei(c.count));
             break;
         case DrawCommand::Indices::Quads:
+        {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-            glDrawElements(mode, GLsizei(std::min(c.count, Renderer::kMaxQuadsPerBatch * 6)), GL_UNSIGNED_SHORT, offset);
+            const size_t count = std::min(c.count, Renderer::kMaxQuadsPerBatch * 6);
+            const size_t step = quadsPerDraw_ ? quadsPerDraw_ * 6 : count;
+            for (size_t done = 0; done < count; done += step)
+                glDrawElements(mode, GLsizei(std::min(step, count - done)), GL_UNSIGNED_SHORT,
+                               reinterpret_cast<const void*>(uintptr_t((c.first + done) * sizeof(uint16_t))));
             break;
+        }
         case DrawCommand::Indices::Span: {
             if (!c.indexData) break;
             const size_t bytes = c.count * sizeof(uint16_t);

@@ -134,6 +134,8 @@ private:
     size_t streamBytes_[DrawCommand::kMaxStreams] = {};
     unsigned streamIbo_ = 0;
     size_t streamIboBytes_ = 0;
+    size_t quadsPerDraw_ = 0;
+    bool screenStencilAttached_ = false, screenStencilUsed_ = false;
     Cache cache_;
     // Uniform values last passed to each program object.
     std::unordered_map<unsigned, UniformSnapshot> applied_;

@@ -100,3 +100,43 @@ TEST_F(ClippingNodeTest, ClipsInsideARenderTextureToo) {
     EXPECT_LT(px(10), 50);
     EXPECT_GT(px(50), 200);
 }
+
+TEST_F(ClippingNodeTest, ClipsAgainAfterAFrameWithoutAClip) {
+    // The left half clips in the first frame, nothing in the second, the right half in the third.
+    auto stencil = [](float x) {
+        Sprite* s = Sprite::create();
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setPosition(Vec2(x, 0));
+        s->setContentSize(Size(32, 64));
+        return s;
+    };
+    ClippingNode* left = clipOverRed(stencil(0));
+    left->retain();
+    begin();
+    left->visit(r, AffineTransform::IDENTITY);
+    Image first = end();
+    EXPECT_RGB_NEAR(at(first, 10, 30), 255, 0, 0);
+    EXPECT_RGB_NEAR(at(first, 50, 30), 0, 0, 0);
+
+    LayerColor* plain = LayerColor::create(Color4B(0, 255, 0, 255), 64, 64);
+    begin();
+    plain->visit(r, AffineTransform::IDENTITY);
+    Image second = end();
+    EXPECT_RGB_NEAR(at(second, 10, 30), 0, 255, 0);
+    EXPECT_RGB_NEAR(at(second, 50, 30), 0, 255, 0);
+
+    ClippingNode* right = clipOverRed(stencil(32));
+    begin();
+    right->visit(r, AffineTransform::IDENTITY);
+    Image third = end();
+    EXPECT_RGB_NEAR(at(third, 10, 30), 0, 0, 0);
+    EXPECT_RGB_NEAR(at(third, 50, 30), 255, 0, 0);
+
+    begin();
+    left->visit(r, AffineTransform::IDENTITY);
+    right->visit(r, AffineTransform::IDENTITY);
+    Image both = end();
+    EXPECT_RGB_NEAR(at(both, 10, 30), 255, 0, 0);
+    EXPECT_RGB_NEAR(at(both, 50, 30), 255, 0, 0);
+    left->release();
+}

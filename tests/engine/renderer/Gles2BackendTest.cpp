@@ -135,6 +135,27 @@ TEST_F(Gles2BackendTest, ManyQuadsOfOneTextureAreOneDrawCall) {
     tex->release();
 }
 
+TEST_F(Gles2BackendTest, EveryQuadOfALongBatchIsDrawnWhereItIs) {
+    // 256 quads of one batch, each its own colour in a 16 x 16 grid of 4 x 4 squares, with and
+    // without vertex colour (white quads take the plain program).
+    for (bool tinted : {true, false}) {
+        SCOPED_TRACE(tinted ? "tinted" : "white");
+        begin();
+        for (int i = 0; i < 256; ++i) {
+            const Color4B c = tinted ? Color4B(uint8_t(i), uint8_t(255 - i), 128, 255) : Color4B(255, 255, 255, 255);
+            r->addQuad(nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED, rect(float(i % 16 * 4), float(i / 16 * 4), 4, 4, c));
+        }
+        Image img = end();
+        EXPECT_EQ(r->drawCallsLastFrame(), 1);
+        for (int i = 0; i < 256; ++i) {
+            SCOPED_TRACE(i);
+            const Color4B px = at(img, i % 16 * 4 + 2, i / 16 * 4 + 2);
+            if (tinted) EXPECT_RGB_NEAR(px, i, 255 - i, 128);
+            else EXPECT_RGB_NEAR(px, 255, 255, 255);
+        }
+    }
+}
+
 TEST_F(Gles2BackendTest, WhiteQuadsShowThePictureAsItIsWithOrWithoutTheAlphaTest) {
     Texture2D* tex = quadrantTexture();
     auto quadrants = [&](const Image& img, int x, int y, bool halfShown) {
