@@ -220,7 +220,7 @@ bool Gles2Backend::makeOwnScreen(int width, int height) {
     if (ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888")) {
         glTexImage2D(GL_TEXTURE_2D, 0, kBgra, width, height, 0, kBgra, GL_UNSIGNED_BYTE, nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.tex, 0);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        complete = screenBgra_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     if (!complete) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -321,7 +321,7 @@ void Gles2Backend::releaseAll() {
     if (ownScreen_.stencil) glDeleteRenderbuffers(1, &ownScreen_.stencil);
     if (ownScreen_.tex) glDeleteTextures(1, &ownScreen_.tex);
     ownScreen_ = GpuTexture();
-    screenStencilAttached_ = screenStencilUsed_ = false;
+    screenStencilAttached_ = screenStencilUsed_ = screenBgra_ = false;
     if (white_) glDeleteTextures(1, &white_);
     glDeleteBuffers(DrawCommand::kMaxStreams, streamVbo_);
     if (streamIbo_) glDeleteBuffers(1, &streamIbo_);
@@ -682,7 +682,10 @@ void Gles2Backend::draw(const DrawCommand& c) {
         {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
             const size_t count = std::min(c.count, Renderer::kMaxQuadsPerBatch * 6);
-            const size_t step = quadsPerDraw_ ? quadsPerDraw_ * 6 : count;
+            // Split only where the rectangles can be taken: the BGRA screen without its stencil.
+            const bool rectangles = quadsPerDraw_ && screenBgra_ && !current_.target && current_.fbo == ownScreen_.fbo &&
+                                    !screenStencilAttached_;
+            const size_t step = rectangles ? quadsPerDraw_ * 6 : count;
             for (size_t done = 0; done < count; done += step)
                 glDrawElements(mode, GLsizei(std::min(step, count - done)), GL_UNSIGNED_SHORT,
                                reinterpret_cast<const void*>(uintptr_t((c.first + done) * sizeof(uint16_t))));

@@ -135,7 +135,7 @@ private:
     unsigned streamIbo_ = 0;
     size_t streamIboBytes_ = 0;
     size_t quadsPerDraw_ = 0;
-    bool screenStencilAttached_ = false, screenStencilUsed_ = false;
+    bool screenBgra_ = false, screenStencilAttached_ = false, screenStencilUsed_ = false;
     Cache cache_;
     // Uniform values last passed to each program object.
     std::unordered_map<unsigned, UniformSnapshot> applied_;
