@@ -432,8 +432,10 @@ void Gles2Backend::applyClip(const ClipState& clip) {
     }
 }
 
+bool Gles2Backend::onOwnScreen() const { return !current_.target && ownScreen_.fbo && current_.fbo == ownScreen_.fbo; }
+
 bool Gles2Backend::ensureStencil() {
-    const bool screen = !current_.target && ownScreen_.fbo && current_.fbo == ownScreen_.fbo;
+    const bool screen = onOwnScreen();
     GpuTexture* g = screen ? &ownScreen_ : current_.target;
     if (!g) return true;  // a window's surface has its own (asked for at start-up)
     if (screen) screenStencilUsed_ = true;
@@ -678,13 +680,11 @@ void Gles2Backend::draw(const DrawCommand& c) {
         case DrawCommand::Indices::None:
             glDrawArrays(mode, GLint(c.first), GLsizei(c.count));
             break;
-        case DrawCommand::Indices::Quads:
-        {
+        case DrawCommand::Indices::Quads: {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
             const size_t count = std::min(c.count, Renderer::kMaxQuadsPerBatch * 6);
             // Split only where the rectangles can be taken: the BGRA screen without its stencil.
-            const bool rectangles = quadsPerDraw_ && screenBgra_ && !current_.target && current_.fbo == ownScreen_.fbo &&
-                                    !screenStencilAttached_;
+            const bool rectangles = quadsPerDraw_ && screenBgra_ && onOwnScreen() && !screenStencilAttached_;
             const size_t step = rectangles ? quadsPerDraw_ * 6 : count;
             for (size_t done = 0; done < count; done += step)
                 glDrawElements(mode, GLsizei(std::min(step, count - done)), GL_UNSIGNED_SHORT,

@@ -118,6 +118,8 @@ private:
     void applyClip(const ClipState& clip);
     void applyUniforms(unsigned glProgram, GLProgram* program, const UniformSnapshot& values);
     unsigned prepareBuffer(GpuBuffer* buffer);
+    // Drawing into the offscreen framebuffer made in place of a window's.
+    bool onOwnScreen() const;
     bool ensureStencil();
     bool readFramebuffer(unsigned fbo, int w, int h, Image& out);
     void releaseAll();
